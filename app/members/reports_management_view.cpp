@@ -141,22 +141,33 @@ ReportsManagementView::ReportsManagementView(QWidget *parent)
     m_collabList->setEmptyText(QStringLiteral("Başvuru yok."));
     m_scaffold->addPage(m_collabList);
 
+    // The badges count the pending ones of every tab, whichever tab is shown, once the
+    // shown tab's list has drawn what it first read: counting every tab's pending ones on
+    // the store's worker while the first cards are read, built and drawn would hold them up.
+    for (RequestTabButton *button : std::as_const(m_tabs)) {
+        auto count = new ui::LiveCount(button);
+        connect(count, &ui::LiveCount::changed, button,
+                [button](qint64 n) { button->setCount(int(n)); });
+        m_counts.append(count);
+    }
+    connect(m_collabList, &ui::CardListView::contentShown, this,
+            &ReportsManagementView::startCounting, Qt::SingleShotConnection);
+
     connect(m_scaffold, &ui::PageScaffold::currentPageChanged, this,
             &ReportsManagementView::showTab);
     showTab(0);
+}
 
-    // The badges count the pending ones of every tab, whichever tab is shown; asked for
-    // after the first tab's list, which the store reads first, so that its cards are
-    // built while the badges are counted.
-    for (int i = 0; i < all.size(); ++i) {
-        RequestTabButton *button = m_tabs.at(i);
+void ReportsManagementView::startCounting()
+{
+    if (m_counting)
+        return;
+    m_counting = true;
+    const QList<Tab> all = tabs();
+    for (int i = 0; i < m_counts.size(); ++i) {
         try {
-            const firestore::Query pending = i == kCollaborationTab
-                                                 ? CollaborationStore::pending()
-                                                 : RequestStore::pending(all[i].types);
-            auto count = new ui::LiveCount(pending, button);
-            connect(count, &ui::LiveCount::changed, button,
-                    [button](qint64 n) { button->setCount(int(n)); });
+            m_counts.at(i)->setQuery(i == kCollaborationTab ? CollaborationStore::pending()
+                                                            : RequestStore::pending(all[i].types));
         } catch (const std::exception &e) {
             qDebug().noquote() << "Bekleyen talepler sayılamadı: " + services::ErrorText::of(e);
         }
@@ -203,12 +214,17 @@ void ReportsManagementView::buildTab(int i)
     stack->addWidget(list);
     stack->addWidget(error);
     connect(model, &ui::LiveListModel::stateChanged, this,
-            [model, stack, error, list](ui::LiveListModel::State state) {
+            [this, model, stack, error, list](ui::LiveListModel::State state) {
                 const bool failed = state == ui::LiveListModel::State::Error;
                 if (failed)
                     error->setText(QStringLiteral("Hata: ") + model->errorText());
                 stack->setCurrentWidget(failed ? static_cast<QWidget *>(error) : list);
+                // A failed list is not drawn: the badges count without waiting for it.
+                if (failed)
+                    startCounting();
             });
+    connect(list, &ui::CardListView::contentShown, this, &ReportsManagementView::startCounting,
+            Qt::SingleShotConnection);
     m_models[i] = model;
     m_lists[i] = list;
     m_errors[i] = error;
@@ -271,6 +287,8 @@ void ReportsManagementView::listen(int index)
             requests(index)->setQuery(RequestStore::list(tabs().at(index).types));
     } catch (const std::exception &e) {
         qDebug().noquote() << "Talepler dinlenemedi: " + services::ErrorText::of(e);
+        // No list will be drawn to wait for.
+        startCounting();
     }
 }
 

@@ -18,6 +18,7 @@ class QStackedWidget;
 
 namespace veltora::ui {
 class CardListView;
+class LiveCount;
 class LiveListModel;
 class PageScaffold;
 } // namespace veltora::ui
@@ -98,6 +99,9 @@ private:
     /// Builds the list of request tab `i` in its page, once.
     void buildTab(int i);
     void listen(int index);
+    /// Starts the badges' counts, once: when the shown tab's list has first drawn what it
+    /// read (its cards, its empty text or its error), or failed.
+    void startCounting();
     void onReportOperation(ReportCard::Operation operation, const AdminRequest &request, int step);
     void showHistory(const QString &uid, const QString &displayName);
     void showManualMute(const QString &requestId, const QString &uid);
@@ -125,6 +129,9 @@ private:
     ui::LiveListModel *m_collabModel = nullptr;
     ui::CardListView *m_collabList = nullptr;
     int m_listening = -1;
+    /// The badges' live counts, one for each tab; counting once startCounting() ran.
+    QList<ui::LiveCount *> m_counts;
+    bool m_counting = false;
     QSet<QString> m_busy;
 };
 

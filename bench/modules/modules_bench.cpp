@@ -473,7 +473,8 @@ const QList<Screen> &screens()
 {
     const auto always = [](QWidget *) { return true; };
     static const QList<Screen> all{
-        {"requests centre", filling({requests}), [] { return new members::ReportsManagementView; }},
+        {"requests centre", filling({requests}), [] { return new members::ReportsManagementView; },
+         always, {100, 10000, 100000}, 0, true},
         {"question reports", filling({questionReports}),
          [] { return new questions::QuestionReportsView(headManager()); }, always,
          {100, 10000, 100000}, 0, true},

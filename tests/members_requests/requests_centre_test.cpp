@@ -18,6 +18,7 @@
 #include "app/members/user_history_dialog.h"
 #include "app/members/violation_counter.h"
 #include "app/ui/card_list_view.h"
+#include "app/ui/live_count.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/page_scaffold.h"
 #include "app/ui/transient_message_bar.h"
@@ -222,6 +223,91 @@ TEST_F(RequestsCentreTest, ATabBuildsItsListWhenItFirstShows)
     EXPECT_EQ(view->requests(2)->idAt(0), bug);
     const QWidget *page = pages->widget(2);
     EXPECT_EQ(view->requestList(2)->size(), page->size());
+}
+
+/// Calls `onPaint` with each widget about to be painted.
+class PaintSpy : public QObject
+{
+public:
+    explicit PaintSpy(std::function<void(QObject *)> onPaint)
+        : m_onPaint(std::move(onPaint))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_onPaint(watched);
+        return false;
+    }
+
+private:
+    std::function<void(QObject *)> m_onPaint;
+};
+
+// Counting every tab's pending ones takes the store's worker a while on a large
+// collection: the badges ask for their counts once the shown tab's list has drawn what it
+// read (its first cards, or its empty text), also when another tab was chosen before
+// that, and count all seven tabs from then on.
+TEST_F(RequestsCentreTest, TheBadgesCountOnceTheShownListHasDrawnItsFirstCards)
+{
+    setDoc("teacher_collaborations/t1", {{"displayName", "Zeynep Ak"}, {"status", "pending"}});
+    // In this order: the store has no requests until the first case that lists some.
+    const struct
+    {
+        const char *name;
+        bool withRequests;
+        int tab;
+    } cases[] = {
+        {"empty list", false, 0},
+        {"first tab", true, 0},
+        {"another tab chosen at once", true, 2},
+    };
+    bool requestsAdded = false;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.withRequests && !requestsAdded) {
+            addRequest({{"type", "bug"}, {"status", "pending"}}, 1);
+            addRequest({{"type", "suggestion"}, {"status", "pending"}}, 2);
+            requestsAdded = true;
+        }
+
+        auto layout = newWindow();
+        window->resize(1280, 900);
+        view = new members::ReportsManagementView(window.get());
+        layout->addWidget(view);
+        const auto counts = [&] {
+            QList<qint64> counted;
+            for (int tab = 0; tab <= ReportsManagementView::kCollaborationTab; ++tab) {
+                for (const ui::LiveCount *count :
+                     view->tabButton(tab)->findChildren<ui::LiveCount *>())
+                    counted.append(count->count());
+            }
+            return counted;
+        };
+        QList<qint64> countedAtFirstCard;
+        PaintSpy spy([&](QObject *painted) {
+            if (countedAtFirstCard.isEmpty() && qobject_cast<members::RequestCard *>(painted))
+                countedAtFirstCard = counts();
+        });
+        view->selectTab(c.tab);
+        window->show();
+        if (c.withRequests) {
+            ASSERT_TRUE(waitFor([&] { return !countedAtFirstCard.isEmpty(); }));
+            EXPECT_EQ(countedAtFirstCard, QList<qint64>(7, -1));
+        }
+        // Then all seven count.
+        const QList<int> badges = c.withRequests ? QList<int>{2, 0, 1, 1, 0, 0, 1}
+                                                 : QList<int>{0, 0, 0, 0, 0, 0, 1};
+        ASSERT_TRUE(waitFor([&] { return !counts().contains(-1); })) << counts().size();
+        for (int tab = 0; tab <= ReportsManagementView::kCollaborationTab; ++tab) {
+            EXPECT_TRUE(waitFor([&] { return view->tabButton(tab)->count() == badges.at(tab); }))
+                << view->tabButton(tab)->label().toStdString();
+        }
+        window.reset();
+    }
 }
 
 TEST_F(RequestsCentreTest, CardShowsTheMembersLiveStateAndOnlyUsableIds)
@@ -782,6 +868,22 @@ TEST_F(FailingRequestsTest, AFailingQueryShowsItsErrorInRedInTheList)
         window.reset();
         firestore::Firestore::setInstance(db.get());
     }
+}
+
+// A tab whose list failed draws no list to wait for: the badges count all the same.
+TEST_F(FailingRequestsTest, TheBadgesCountWhenTheShownListFailed)
+{
+    useFaultyStore();
+    faulty->failing = {members::AdminRequest::kCollection};
+    run(faultyDb->doc("teacher_collaborations/t1")
+            .set({{"displayName", "Zeynep Ak"}, {"status", "pending"}}));
+    open();
+    ASSERT_TRUE(waitFor([&] { return view->errorLabel(0)->isVisible(); }));
+    EXPECT_TRUE(waitFor([&] {
+        return view->tabButton(ReportsManagementView::kCollaborationTab)->count() == 1;
+    }));
+    window.reset();
+    firestore::Firestore::setInstance(db.get());
 }
 
 } // namespace
