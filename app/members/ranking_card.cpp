@@ -131,6 +131,10 @@ void RankingCard::setPlace(int place)
         auto shadow = qobject_cast<ui::CardShadow *>(graphicsEffect());
         if (!shadow) {
             shadow = new ui::CardShadow(QColor(), 18, QPointF(0, 4), this);
+            // The card's rounded shape, its 2-pixel border on the edge: the shadow does
+            // not follow the text seen through the card's tint, and the podium's cards of
+            // one size share one blur.
+            shadow->setCornerRadius(17);
             setGraphicsEffect(shadow);
         }
         shadow->setColor(ui::Theme::withOpacity(colour, 0.35));

@@ -1,6 +1,8 @@
 #include "app/ui/card_shadow.h"
 
+#include <QHashFunctions>
 #include <QPainter>
+#include <QPainterPath>
 #include <QList>
 #include <QPixmap>
 
@@ -43,6 +45,15 @@ void CardShadow::setColor(const QColor &color)
     update();
 }
 
+void CardShadow::setCornerRadius(qreal radius)
+{
+    if (radius == m_cornerRadius)
+        return;
+    m_cornerRadius = radius;
+    m_shadow = QImage();
+    update();
+}
+
 QRectF CardShadow::boundingRectFor(const QRectF &rect) const
 {
     return rect.united(rect.translated(m_offset).adjusted(-m_blurRadius, -m_blurRadius,
@@ -55,7 +66,7 @@ void CardShadow::sourceChanged(ChangeFlags flags)
         m_shadow = QImage();
 }
 
-QImage CardShadow::blurredOutline(const QPixmap &picture, size_t outline)
+QImage CardShadow::blurredOutline(const QPixmap &picture, size_t outline, const QRectF &card)
 {
     // Cards of one size and shape (a grid's cards, a row of statistics) have one outline:
     // it is blurred once for all of them and only tinted for each.
@@ -94,8 +105,15 @@ QImage CardShadow::blurredOutline(const QPixmap &picture, size_t outline)
     moved.setDevicePixelRatio(picture.devicePixelRatio());
     moved.fill(0);
     QPainter painter(&moved);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawPixmap(m_offset, picture);
+    if (m_cornerRadius < 0) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawPixmap(m_offset, picture);
+    } else {
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(card.translated(m_offset), m_cornerRadius, m_cornerRadius);
+        painter.fillPath(shape, Qt::black);
+    }
     painter.end();
 
     QImage image(moved.size(), QImage::Format_ARGB32_Premultiplied);
@@ -138,9 +156,14 @@ void CardShadow::draw(QPainter *painter)
     const QPixmap picture = sourcePixmap(Qt::DeviceCoordinates, &at, PadToEffectiveBoundingRect);
     if (picture.isNull())
         return;
-    const size_t outline = outlineChecksum(picture.toImage());
+    // The card in the picture, for a shadow that follows its rounded rectangle.
+    const QRectF card = sourceBoundingRect(Qt::DeviceCoordinates).translated(-at);
+    const size_t outline = m_cornerRadius < 0
+                               ? outlineChecksum(picture.toImage())
+                               : qHashMulti(0x5ade, m_cornerRadius, card.x(), card.y(),
+                                            card.width(), card.height());
     if (m_shadow.isNull() || picture.size() != m_shadowSize || outline != m_shadowOutline) {
-        tint(blurredOutline(picture, outline));
+        tint(blurredOutline(picture, outline, card));
         m_shadowSize = picture.size();
         m_shadowOutline = outline;
     }

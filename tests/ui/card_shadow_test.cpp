@@ -188,4 +188,30 @@ TEST_F(CardShadowTest, CardsOfOneOutlineShareOneBlur)
     EXPECT_EQ(blurs, 1);
 }
 
+// See-through cards (a podium's) whose figures differ give their rounded shape: one blur
+// for all of them, kept as their figures change.
+TEST_F(CardShadowTest, SeeThroughCardsOfOneShapeShareOneBlurWhateverTheyShow)
+{
+    const QString figures[] = {QStringLiteral("98.000 XP"), QStringLiteral("7 XP"),
+                               QStringLiteral("1.250 XP")};
+    QList<Twins> podium;
+    for (const QString &figure : figures) {
+        podium.append(twins(column, true, ui::Theme::withOpacity(ui::Theme::amber(), 0.35), 18,
+                            {0, 4}));
+        podium.last().shadow->setCornerRadius(16);
+        podium.last().kit->figure->setText(figure);
+    }
+    const auto blurs = [&] {
+        int sum = 0;
+        for (const Twins &card : podium)
+            sum += card.shadow->blurCount();
+        return sum;
+    };
+    grabPage();
+    EXPECT_EQ(blurs(), 1);
+    podium.first().kit->figure->setText(QStringLiteral("123.456 XP"));
+    grabPage();
+    EXPECT_EQ(blurs(), 1);
+}
+
 } // namespace veltora::test
