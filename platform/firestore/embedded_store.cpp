@@ -1437,29 +1437,25 @@ void EmbeddedStore::diffIndexRows(const QString &collection, qint64 id, const Ma
 
 void EmbeddedStore::writeIndexChanges(IndexChanges &changes)
 {
-    const auto inIndexOrder = [](const IndexRow &a, const IndexRow &b) {
-        return std::tie(a.field, a.rank, a.key, a.doc) < std::tie(b.field, b.rank, b.key, b.doc);
+    const auto write = [this](auto &rows, const QString &sql) {
+        if (rows.empty())
+            return;
+        std::sort(rows.begin(), rows.end(), [](const IndexRow &a, const IndexRow &b) {
+            return std::tie(a.field, a.rank, a.key, a.doc)
+                   < std::tie(b.field, b.rank, b.key, b.doc);
+        });
+        SqliteStatement statement(m_db, sql);
+        for (const IndexRow &row : rows) {
+            statement.bind(1, row.field).bind(2, row.rank).bindView(3, row.key).bind(4, row.doc);
+            statement.exec();
+            statement.reset();
+        }
     };
-    if (!changes.removed.empty()) {
-        std::sort(changes.removed.begin(), changes.removed.end(), inIndexOrder);
-        SqliteStatement remove(m_db, QStringLiteral("DELETE FROM field_index WHERE field = ? AND "
-                                                    "rank = ? AND key = ? AND doc = ?"));
-        for (const IndexRow &row : changes.removed) {
-            remove.bind(1, row.field).bind(2, row.rank).bindView(3, row.key).bind(4, row.doc);
-            remove.exec();
-            remove.reset();
-        }
-    }
-    if (!changes.added.empty()) {
-        std::sort(changes.added.begin(), changes.added.end(), inIndexOrder);
-        SqliteStatement insert(m_db, QStringLiteral("INSERT OR IGNORE INTO field_index (field, "
-                                                    "rank, key, doc) VALUES (?, ?, ?, ?)"));
-        for (const IndexRow &row : changes.added) {
-            insert.bind(1, row.field).bind(2, row.rank).bindView(3, row.key).bind(4, row.doc);
-            insert.exec();
-            insert.reset();
-        }
-    }
+    // Every removal before any addition: a row removed and added again in one commit stays.
+    write(changes.removed, QStringLiteral("DELETE FROM field_index WHERE field = ? AND rank = ? "
+                                          "AND key = ? AND doc = ?"));
+    write(changes.added, QStringLiteral("INSERT OR IGNORE INTO field_index (field, rank, key, "
+                                        "doc) VALUES (?, ?, ?, ?)"));
     changes = {};
 }
 
