@@ -6,6 +6,7 @@
 #include "app/ui/question_form_style.h"
 #include "app/ui/theme.h"
 #include "app/ui/turkish_text.h"
+#include "app/ui/wrapping_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,6 +51,19 @@ QColor statusColor(const PracticeTest &test)
     return ui::Theme::orange();
 }
 
+/// A label of plain text that wraps, as QuestionFormStyle::label makes it.
+QLabel *wrappingLabel(const QColor &color, int pixelSize, int weight, QWidget *parent)
+{
+    auto label = new ui::WrappingLabel(QString(), parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(ui::Theme::bodyFont(pixelSize, weight));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
 } // namespace
 
 QString TestApprovalCard::badgeText(const PracticeTest &test)
@@ -89,10 +103,10 @@ TestApprovalCard::TestApprovalCard(QWidget *parent)
     m_chips->addStretch(1);
     column->addLayout(m_chips);
 
-    m_title = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 16, QFont::ExtraBold,
-                                           this);
+    // Wrapping labels keep their heights: the list measures a card and lays it out at the
+    // same width again.
+    m_title = wrappingLabel(ui::Theme::text(), 16, QFont::ExtraBold, this);
     m_title->setObjectName(QStringLiteral("testTitle"));
-    m_title->setWordWrap(true);
     column->addWidget(m_title);
 
     auto info = new QHBoxLayout;
@@ -106,36 +120,19 @@ TestApprovalCard::TestApprovalCard(QWidget *parent)
     info->addStretch(1);
     column->addLayout(info);
 
-    m_note = ui::QuestionFormStyle::label(QString(), ui::Theme::rose(), 13, QFont::DemiBold, this);
-    m_note->setObjectName(QStringLiteral("rejectionNote"));
-    m_note->setWordWrap(true);
-    m_note->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 10px;"
-                                         " padding: 8px 10px; }")
-                              .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::red(), 0.12))));
-    column->addWidget(m_note);
+    m_column = column;
+    // The note of a test sent back and the decisions are made when a card first shows them.
 
     // The buttons call what the card shows now.
-    const auto call = [this](std::function<void()> Actions::*action) {
-        return [this, action] {
-            // A copy: what it runs may show another test on this card.
-            if (const std::function<void()> run = m_actions.*action)
-                run();
-        };
-    };
+    const auto call = [this](std::function<void()> Actions::*action) { return calling(action); };
     auto buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     m_review = actionButton(QStringLiteral("TESTİ VE SORULARI İNCELE"), ui::Theme::cyan(), false,
                             call(&Actions::onReview), this);
     m_edit = actionButton(QStringLiteral("DÜZENLE"), ui::Theme::blue(), false,
                           call(&Actions::onEdit), this);
-    m_approveButton = actionButton(QStringLiteral("ONAYLA"), ui::Theme::green(), true,
-                                   call(&Actions::onApprove), this);
-    m_rejectButton = actionButton(QStringLiteral("REVİZE İSTE"), ui::Theme::orange(), true,
-                                  call(&Actions::onReject), this);
     buttons->addWidget(m_review);
     buttons->addWidget(m_edit);
-    buttons->addWidget(m_approveButton);
-    buttons->addWidget(m_rejectButton);
     buttons->addStretch(1);
     m_delete = new QToolButton(this);
     m_delete->setIcon(
@@ -146,6 +143,44 @@ TestApprovalCard::TestApprovalCard(QWidget *parent)
     connect(m_delete, &QToolButton::clicked, this, call(&Actions::onDelete));
     buttons->addWidget(m_delete);
     column->addLayout(buttons);
+    m_buttons = buttons;
+}
+
+std::function<void()> TestApprovalCard::calling(std::function<void()> Actions::*action)
+{
+    return [this, action] {
+        // A copy: what it runs may show another test on this card.
+        if (const std::function<void()> run = m_actions.*action)
+            run();
+    };
+}
+
+QLabel *TestApprovalCard::note()
+{
+    if (!m_note) {
+        m_note = wrappingLabel(ui::Theme::rose(), 13, QFont::DemiBold, this);
+        m_note->setObjectName(QStringLiteral("rejectionNote"));
+        m_note->setStyleSheet(
+            QStringLiteral("QLabel { background: %1; border-radius: 10px;"
+                           " padding: 8px 10px; }")
+                .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::red(), 0.12))));
+        // Between the uploader's line and the buttons.
+        m_column->insertWidget(m_column->indexOf(m_buttons), m_note);
+    }
+    return m_note;
+}
+
+void TestApprovalCard::makeDecisions()
+{
+    if (m_approveButton)
+        return;
+    m_approveButton = actionButton(QStringLiteral("ONAYLA"), ui::Theme::green(), true,
+                                   calling(&Actions::onApprove), this);
+    m_rejectButton = actionButton(QStringLiteral("REVİZE İSTE"), ui::Theme::orange(), true,
+                                  calling(&Actions::onReject), this);
+    // After the review and edit buttons.
+    m_buttons->insertWidget(2, m_approveButton);
+    m_buttons->insertWidget(3, m_rejectButton);
 }
 
 void TestApprovalCard::setTest(const PracticeTest &test, bool headManager, const Actions &actions)
@@ -196,19 +231,28 @@ void TestApprovalCard::setTest(const PracticeTest &test, bool headManager, const
     m_uploader->setText(QStringLiteral("Yükleyen: ") + test.createdBy);
     m_size->setText(QString::number(test.questions.size()) + QStringLiteral(" Soru"));
 
-    const bool note = test.derivedStatus() == TestStatus::rejected && test.rejectionReason;
-    m_note->setText(note ? QStringLiteral("Yönetici Revize Notu: ") + *test.rejectionReason
-                         : QString());
-    m_note->setVisible(note);
+    const bool noted = test.derivedStatus() == TestStatus::rejected && test.rejectionReason;
+    if (noted)
+        note()->setText(QStringLiteral("Yönetici Revize Notu: ") + *test.rejectionReason);
+    else if (m_note)
+        m_note->clear();
+    if (m_note)
+        m_note->setVisible(noted);
 
     m_offersDecision = headManager && pending;
-    m_approveButton->setVisible(m_offersDecision);
-    m_rejectButton->setVisible(m_offersDecision);
+    if (m_offersDecision)
+        makeDecisions();
+    if (m_approveButton) {
+        m_approveButton->setVisible(m_offersDecision);
+        m_rejectButton->setVisible(m_offersDecision);
+    }
     setDeciding(false);
 }
 
 void TestApprovalCard::setDeciding(bool deciding)
 {
+    if (!m_approveButton)
+        return;
     m_approveButton->setEnabled(!deciding);
     m_rejectButton->setEnabled(!deciding);
 }

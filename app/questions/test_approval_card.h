@@ -9,6 +9,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QVBoxLayout;
 class QPushButton;
 class QToolButton;
 
@@ -55,6 +56,12 @@ public:
     QStringList texts() const;
 
 private:
+    std::function<void()> calling(std::function<void()> Actions::*action);
+    /// The note of a test sent back, made when first asked for.
+    QLabel *note();
+    /// Makes the decisions' buttons, once.
+    void makeDecisions();
+
     struct ExamChip
     {
         QLabel *label;
@@ -64,7 +71,9 @@ private:
     PracticeTest m_test;
     Actions m_actions;
     QColor m_plainBorder;
+    QVBoxLayout *m_column = nullptr;
     QHBoxLayout *m_chips = nullptr;
+    QHBoxLayout *m_buttons = nullptr;
     QLabel *m_status = nullptr;
     QColor m_statusColor;
     QLabel *m_subject = nullptr;

@@ -10,6 +10,8 @@
 #include "platform/firestore/embedded_backend.h"
 #include "tests/questions/question_bank_fixture.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -207,3 +209,64 @@ TEST_F(TestListTest, ScrollingToTheEndAndBackKeepsNoDecodedTests)
 }
 
 } // namespace
+
+namespace {
+
+/// A test as its card shows it.
+PracticeTest shownTest(const QString &status, const QString &reason = QString())
+{
+    Map data{{"title", "Kart " + status}, {"status", status}};
+    if (!reason.isEmpty())
+        data.insert("rejectionReason", reason);
+    return PracticeTest::fromData("t-" + status, data);
+}
+
+} // namespace
+
+// A card reused from row to row makes the note of a test sent back and the decisions when
+// it first shows them, and shows them with the test it shows now.
+TEST(TestApprovalCardParts, NoteAndDecisionsFollowTheTestShown)
+{
+    TestApprovalCard card(nullptr);
+    card.resize(700, 300);
+    card.show();
+    struct Case
+    {
+        const char *name;
+        PracticeTest test;
+        bool headManager;
+        QString note; ///< empty: no note shown
+        bool decides;
+    };
+    const QList<Case> cases{
+        {"published", shownTest("approved"), true, {}, false},
+        {"sent back", shownTest("rejected", "Şıklar eksik"), true,
+         "Yönetici Revize Notu: Şıklar eksik", false},
+        {"waiting", shownTest("pending_approval"), true, {}, true},
+        {"sent back again", shownTest("rejected", "Çözüm yok"), true,
+         "Yönetici Revize Notu: Çözüm yok", false},
+        {"waiting again", shownTest("pending_approval"), true, {}, true},
+        {"waiting, not a head manager", shownTest("pending_approval"), false, {}, false},
+    };
+    for (const Case &c : cases) {
+        card.setTest(c.test, c.headManager, {});
+        const QStringList texts = card.texts();
+        const bool noteShown = std::any_of(texts.cbegin(), texts.cend(), [](const QString &t) {
+            return t.startsWith("Yönetici Revize Notu");
+        });
+        EXPECT_EQ(noteShown, !c.note.isEmpty()) << c.name;
+        if (!c.note.isEmpty())
+            EXPECT_TRUE(texts.contains(c.note)) << c.name;
+        EXPECT_EQ(card.approveButton() != nullptr, c.decides) << c.name;
+        EXPECT_EQ(card.rejectButton() != nullptr, c.decides) << c.name;
+        EXPECT_EQ(texts.contains("ONAYLA"), c.decides) << c.name;
+        EXPECT_EQ(texts.contains("REVİZE İSTE"), c.decides) << c.name;
+        if (c.decides) {
+            EXPECT_TRUE(card.approveButton()->isVisible()) << c.name;
+            EXPECT_TRUE(card.approveButton()->isEnabled()) << c.name;
+        }
+    }
+    // Made once however often they were shown.
+    EXPECT_EQ(card.findChildren<QLabel *>("rejectionNote").size(), 1);
+    EXPECT_EQ(card.findChildren<QPushButton *>().size(), 4);
+}
