@@ -24,6 +24,7 @@
 #include "app/ui/transient_message_bar.h"
 #include "tests/members/faulty_backend.h"
 #include "tests/stubs/drawn_colour.h"
+#include "tests/stubs/paint_spy.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -224,28 +225,6 @@ TEST_F(RequestsCentreTest, ATabBuildsItsListWhenItFirstShows)
     const QWidget *page = pages->widget(2);
     EXPECT_EQ(view->requestList(2)->size(), page->size());
 }
-
-/// Calls `onPaint` with each widget about to be painted.
-class PaintSpy : public QObject
-{
-public:
-    explicit PaintSpy(std::function<void(QObject *)> onPaint)
-        : m_onPaint(std::move(onPaint))
-    {
-        qApp->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            m_onPaint(watched);
-        return false;
-    }
-
-private:
-    std::function<void(QObject *)> m_onPaint;
-};
 
 // Counting every tab's pending ones takes the store's worker a while on a large
 // collection: the badges ask for their counts once the shown tab's list has drawn what it

@@ -17,6 +17,7 @@
 #include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 #include "tests/questions/question_bank_fixture.h"
+#include "tests/stubs/paint_spy.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -323,28 +324,6 @@ TEST_F(QuestionReportsTest, FiltersCountEveryReportAndSearchIgnoresTurkishCasing
     EXPECT_EQ(shownIcon(), ui::MaterialIcon::glyph("inbox"));
 }
 
-/// Calls `onPaint` with each widget about to be painted.
-class PaintSpy : public QObject
-{
-public:
-    explicit PaintSpy(std::function<void(QObject *)> onPaint)
-        : m_onPaint(std::move(onPaint))
-    {
-        qApp->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            m_onPaint(watched);
-        return false;
-    }
-
-private:
-    std::function<void(QObject *)> m_onPaint;
-};
-
 // Counting every report takes the store's worker a while on a large collection: the chips
 // ask for their counts once the list has drawn its first cards, not while they are built.
 TEST_F(QuestionReportsTest, TheChipsCountOnceTheListHasDrawnItsFirstCards)
@@ -354,7 +333,7 @@ TEST_F(QuestionReportsTest, TheChipsCountOnceTheListHasDrawnItsFirstCards)
     signIn(manager);
     auto view = std::make_unique<QuestionReportsView>(signedInStaff("yonetici"));
     QList<qint64> countedAtFirstCard;
-    PaintSpy spy([&](QObject *painted) {
+    test::PaintSpy spy([&](QObject *painted) {
         if (countedAtFirstCard.isEmpty() && qobject_cast<QuestionReportCard *>(painted)) {
             for (const ui::LiveCount *count : view->findChildren<ui::LiveCount *>())
                 countedAtFirstCard.append(count->count());

@@ -255,8 +255,9 @@ TEST(TestApprovalCardParts, NoteAndDecisionsFollowTheTestShown)
             return t.startsWith("Yönetici Revize Notu");
         });
         EXPECT_EQ(noteShown, !c.note.isEmpty()) << c.name;
-        if (!c.note.isEmpty())
+        if (!c.note.isEmpty()) {
             EXPECT_TRUE(texts.contains(c.note)) << c.name;
+        }
         EXPECT_EQ(card.approveButton() != nullptr, c.decides) << c.name;
         EXPECT_EQ(card.rejectButton() != nullptr, c.decides) << c.name;
         EXPECT_EQ(texts.contains("ONAYLA"), c.decides) << c.name;
