@@ -332,7 +332,14 @@ TEST_P(RenderedScreens, FitTheWindowAtItsFirstShow)
         problems.append(QStringLiteral("the window grew to ") + QString::number(window->width())
                         + QLatin1Char('x') + QString::number(window->height()));
     }
-    problems += ScreenChecks(window.get(), area).all();
+    // A sheet still growing or a layout not yet run on a busy machine is not a fault: the
+    // checks are asked again until they pass, and what they still find then is reported.
+    QStringList found;
+    context->waitFor([&] {
+        found = ScreenChecks(window.get(), area).all();
+        return found.isEmpty();
+    });
+    problems += found;
     if (!problems.isEmpty()) {
         // A picture of the screen beside the test, for whoever fixes it.
         QDir().mkpath(QStringLiteral("screens_problems"));
