@@ -1,6 +1,6 @@
 #include "app/staff/staff_modules.h"
 
-#include "app/content/hap_bilgi_yonetim_screen.h"
+#include "app/content/decks/hap_bilgi_yonetim_screen.h"
 #include "app/dashboard/admin_dashboard.h"
 #include "app/dashboard/panel_module.h"
 #include "app/staff/admin_chat_view.h"

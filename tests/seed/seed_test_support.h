@@ -4,8 +4,8 @@
 // the tests that open every module.
 #include "tests/seed/seed_program_run.h"
 
-#include "app/content/daily_content_management_view.h"
-#include "app/content/schedule_management_view.h"
+#include "app/content/daily_cards/daily_content_management_view.h"
+#include "app/content/study_plans/schedule_management_view.h"
 #include "app/dashboard/admin_dashboard.h"
 #include "app/dashboard/panel_module.h"
 #include "app/staff/admin_guide_view.h"

@@ -3,8 +3,8 @@
 #include "tests/staff/staff_fixture.h"
 #include "tests/stubs/spoilt_document.h"
 
-#include "app/content/hap_bilgi_yonetim_screen.h"
-#include "app/content/hap_deck_grid.h"
+#include "app/content/decks/hap_bilgi_yonetim_screen.h"
+#include "app/content/decks/hap_deck_grid.h"
 #include "app/dashboard/admin_dashboard.h"
 #include "app/dashboard/panel_module.h"
 #include "app/services/account_guard.h"
