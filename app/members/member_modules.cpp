@@ -2,11 +2,11 @@
 
 #include "app/dashboard/admin_dashboard.h"
 #include "app/dashboard/panel_module.h"
-#include "app/members/chat_management_view.h"
-#include "app/members/ranking_view.h"
-#include "app/members/reports_management_view.h"
-#include "app/members/summary_view.h"
-#include "app/members/user_management_view.h"
+#include "app/members/chat/chat_management_view.h"
+#include "app/members/members/user_management_view.h"
+#include "app/members/ranking/ranking_view.h"
+#include "app/members/requests/reports_management_view.h"
+#include "app/members/summary/summary_view.h"
 
 namespace veltora::members {
 

@@ -9,11 +9,11 @@
 
 #include "bench/common/bench_child.h"
 
-#include "app/members/member_dialog.h"
-#include "app/members/member_store.h"
-#include "app/members/ranking_view.h"
-#include "app/members/summary_view.h"
-#include "app/members/user_management_view.h"
+#include "app/members/members/member_dialog.h"
+#include "app/members/members/member_store.h"
+#include "app/members/members/user_management_view.h"
+#include "app/members/ranking/ranking_view.h"
+#include "app/members/summary/summary_view.h"
 #include "app/ui/card_list_view.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/modal_sheet.h"

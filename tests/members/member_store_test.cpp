@@ -1,6 +1,6 @@
 // Member management's queries and writes on the embedded store.
-#include "app/members/member_store.h"
-#include "app/members/ranking_store.h"
+#include "app/members/members/member_store.h"
+#include "app/members/ranking/ranking_store.h"
 #include "app/services/account_guard.h"
 #include "tests/members/member_store_fixture.h"
 
