@@ -6,8 +6,8 @@
 
 #include "bench/common/bench_child.h"
 
-#include "app/staff/admin_chat_view.h"
-#include "app/staff/staff_chat_store.h"
+#include "app/staff/chat/admin_chat_view.h"
+#include "app/staff/chat/staff_chat_store.h"
 #include "app/ui/card_list_view.h"
 #include "app/ui/live_list_model.h"
 

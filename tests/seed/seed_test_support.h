@@ -8,8 +8,8 @@
 #include "app/content/study_plans/schedule_management_view.h"
 #include "app/dashboard/admin_dashboard.h"
 #include "app/dashboard/panel_module.h"
-#include "app/staff/admin_guide_view.h"
-#include "app/staff/feature_management_view.h"
+#include "app/staff/features/feature_management_view.h"
+#include "app/staff/guide/admin_guide_view.h"
 #include "app/ui/live_list_model.h"
 
 #include "tests/stubs/wait_for.h"
