@@ -2,9 +2,9 @@
 
 #include "app/dashboard/admin_dashboard.h"
 #include "app/dashboard/panel_module.h"
-#include "app/questions/practice_exam_list_view.h"
-#include "app/questions/question_reports_view.h"
-#include "app/questions/question_upload_view.h"
+#include "app/questions/bank/question_upload_view.h"
+#include "app/questions/practice_exams/practice_exam_list_view.h"
+#include "app/questions/reports/question_reports_view.h"
 
 namespace veltora::questions {
 

@@ -7,8 +7,8 @@
 // 190 MB sheet, a formatting-only row at 1,048,576): the time of each and the peak resident
 // memory above the page's idle memory, against their budgets.
 
-#include "app/questions/excel_import_page.h"
-#include "app/questions/import_preview_list.h"
+#include "app/questions/bank/excel_import_page.h"
+#include "app/questions/bank/import_preview_list.h"
 #include "tests/xlsx/xlsx_fixture.h"
 
 #include <QApplication>

@@ -7,9 +7,9 @@
 // printed: one line per size ("| tests | first paint | memory | approval | block |"),
 // ready for the README table, and whether the budgets hold.
 
+#include "app/questions/bank/test_approval_card.h"
+#include "app/questions/bank/test_list_view.h"
 #include "app/questions/practice_test.h"
-#include "app/questions/test_approval_card.h"
-#include "app/questions/test_list_view.h"
 #include "app/ui/live_list_model.h"
 #include "bench/common/bench_child.h"
 #include "bench/firestore/ui_block_meter.h"

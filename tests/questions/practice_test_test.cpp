@@ -1,7 +1,7 @@
+#include "app/questions/bank/test_approval_card.h"
+#include "app/questions/bank/test_list_view.h"
 #include "app/questions/practice_test.h"
 #include "app/questions/question_type.h"
-#include "app/questions/test_approval_card.h"
-#include "app/questions/test_list_view.h"
 
 #include <gtest/gtest.h>
 
