@@ -103,20 +103,21 @@ SqliteStatement &SqliteStatement::bind(int index, const QString &value)
 
 SqliteStatement &SqliteStatement::bind(int index, const QByteArray &value)
 {
-    // An empty blob must stay a blob, not NULL.
-    static const char empty = 0;
-    const int rc = sqlite3_bind_blob(m_stmt, index, value.isEmpty() ? &empty : value.constData(),
-                                     int(value.size()), SQLITE_TRANSIENT);
-    if (rc != SQLITE_OK)
-        raise(m_db, rc, QStringLiteral("bind"));
-    return *this;
+    return bindBlob(index, value, SQLITE_TRANSIENT);
 }
 
 SqliteStatement &SqliteStatement::bindView(int index, const QByteArray &value)
 {
+    return bindBlob(index, value, SQLITE_STATIC);
+}
+
+SqliteStatement &SqliteStatement::bindBlob(int index, const QByteArray &value,
+                                           void (*release)(void *))
+{
+    // An empty blob must stay a blob, not NULL.
     static const char empty = 0;
     const int rc = sqlite3_bind_blob(m_stmt, index, value.isEmpty() ? &empty : value.constData(),
-                                     int(value.size()), SQLITE_STATIC);
+                                     int(value.size()), release);
     if (rc != SQLITE_OK)
         raise(m_db, rc, QStringLiteral("bind"));
     return *this;

@@ -58,6 +58,9 @@ public:
     [[noreturn]] static void raise(sqlite3 *db, int rc, const QString &what);
 
 private:
+    /// `release` is SQLite's: SQLITE_TRANSIENT copies the bytes, SQLITE_STATIC does not.
+    SqliteStatement &bindBlob(int index, const QByteArray &value, void (*release)(void *));
+
     sqlite3 *m_db;
     sqlite3_stmt *m_stmt = nullptr;
     QString m_sql; ///< set when the statement goes back to its connection's cache
