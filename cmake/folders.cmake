@@ -38,3 +38,37 @@ function(veltora_folder_sources out)
     list(SORT found)
     set(${out} ${found} PARENT_SCOPE)
 endfunction()
+
+# The targets of the folder `dir` (one the build has added) and of the folders it added.
+function(veltora_folder_targets dir out)
+    get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(sub ${subdirs})
+        veltora_folder_targets(${sub} below)
+        list(APPEND found ${below})
+    endforeach()
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Every test file (*_test.cpp) below the current folder is compiled by a program of this
+# folder or of one it added: a module folder that no program takes would drop its tests
+# without a word. Called at the end of a folder's CMakeLists.txt.
+function(veltora_check_test_files)
+    file(GLOB_RECURSE left ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+    veltora_folder_targets(${CMAKE_CURRENT_SOURCE_DIR} targets)
+    foreach(target ${targets})
+        get_target_property(dir ${target} SOURCE_DIR)
+        get_target_property(sources ${target} SOURCES)
+        foreach(src ${sources})
+            if(NOT src MATCHES "\\$<")
+                get_filename_component(path ${src} ABSOLUTE BASE_DIR ${dir})
+                list(REMOVE_ITEM left ${path})
+            endif()
+        endforeach()
+    endforeach()
+    if(left)
+        list(JOIN left "\n  " listed)
+        message(FATAL_ERROR "Test files that no program of ${CMAKE_CURRENT_SOURCE_DIR} builds "
+                            "(a folder its CMakeLists.txt does not take):\n  ${listed}")
+    endif()
+endfunction()

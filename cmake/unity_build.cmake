@@ -18,16 +18,6 @@ set(VELTORA_UNITY_BATCH_SIZE 16 CACHE STRING "Source files per unity translation
 # by file for now: several of their files share helper names.
 set(VELTORA_UNITY_AREAS app tests tools bench)
 
-function(_veltora_unity_collect_targets dir out)
-    get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-    foreach(sub ${subdirs})
-        _veltora_unity_collect_targets(${sub} below)
-        list(APPEND found ${below})
-    endforeach()
-    set(${out} ${found} PARENT_SCOPE)
-endfunction()
-
 # The target's own .cpp files that may share a translation unit, as absolute paths.
 function(_veltora_unity_candidates target out)
     get_target_property(dir ${target} SOURCE_DIR)
@@ -60,7 +50,7 @@ function(veltora_unity_build)
     if(NOT VELTORA_UNITY_BATCH_SIZE OR VELTORA_UNITY_BATCH_SIZE LESS 2)
         return()
     endif()
-    _veltora_unity_collect_targets(${PROJECT_SOURCE_DIR} targets)
+    veltora_folder_targets(${PROJECT_SOURCE_DIR} targets)
     set(kinds EXECUTABLE STATIC_LIBRARY SHARED_LIBRARY MODULE_LIBRARY OBJECT_LIBRARY)
     # Source properties belong to a folder, not to a target: a file that two targets of
     # one folder compile is left to both as it is.
