@@ -3,6 +3,7 @@
 #include "app/ui/elided_label.h"
 #include "app/ui/theme.h"
 #include "app/ui/turkish_text.h"
+#include "app/ui/wrapping_label.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -20,15 +21,32 @@ QLabel *QuestionFormStyle::sectionTitle(const QString &text, QWidget *parent)
     return title;
 }
 
-QLabel *QuestionFormStyle::label(const QString &text, const QColor &color, int pixelSize,
-                                 int weight, QWidget *parent)
+namespace {
+
+template<typename Label>
+Label *styled(Label *label, const QColor &color, int pixelSize, int weight)
 {
-    auto label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(Theme::bodyFont(pixelSize, weight));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+QLabel *QuestionFormStyle::label(const QString &text, const QColor &color, int pixelSize,
+                                 int weight, QWidget *parent)
+{
+    return styled(new QLabel(text, parent), color, pixelSize, weight);
+}
+
+WrappingLabel *QuestionFormStyle::wrappingLabel(const QString &text, const QColor &color,
+                                                int pixelSize, int weight, QWidget *parent)
+{
+    auto label = styled(new WrappingLabel(text, parent), color, pixelSize, weight);
+    label->setWordWrap(true);
     return label;
 }
 

@@ -9,6 +9,7 @@ class QWidget;
 namespace veltora::ui {
 
 class ElidedLabel;
+class WrappingLabel;
 
 /// The question bank's common looks: section headings, the filled dark input fields
 /// and small texts.
@@ -20,6 +21,9 @@ public:
     /// A plain-text label in `color` at a pixel size and weight.
     static QLabel *label(const QString &text, const QColor &color, int pixelSize, int weight = 400,
                          QWidget *parent = nullptr);
+    /// A label as label() that wraps its text at word ends, keeping its measured heights.
+    static WrappingLabel *wrappingLabel(const QString &text, const QColor &color, int pixelSize,
+                                        int weight = 400, QWidget *parent = nullptr);
     /// Gives a line edit, text edit or combo box the filled dark field look.
     static void decorateInput(QWidget *editor);
     /// A small rounded chip: text in `color` on `color` at 15 %.

@@ -51,19 +51,6 @@ QColor statusColor(const PracticeTest &test)
     return ui::Theme::orange();
 }
 
-/// A label of plain text that wraps, as QuestionFormStyle::label makes it.
-QLabel *wrappingLabel(const QColor &color, int pixelSize, int weight, QWidget *parent)
-{
-    auto label = new ui::WrappingLabel(QString(), parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(ui::Theme::bodyFont(pixelSize, weight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 } // namespace
 
 QString TestApprovalCard::badgeText(const PracticeTest &test)
@@ -105,7 +92,8 @@ TestApprovalCard::TestApprovalCard(QWidget *parent)
 
     // Wrapping labels keep their heights: the list measures a card and lays it out at the
     // same width again.
-    m_title = wrappingLabel(ui::Theme::text(), 16, QFont::ExtraBold, this);
+    m_title = ui::QuestionFormStyle::wrappingLabel(QString(), ui::Theme::text(), 16,
+                                                   QFont::ExtraBold, this);
     m_title->setObjectName(QStringLiteral("testTitle"));
     column->addWidget(m_title);
 
@@ -124,13 +112,12 @@ TestApprovalCard::TestApprovalCard(QWidget *parent)
     // The note of a test sent back and the decisions are made when a card first shows them.
 
     // The buttons call what the card shows now.
-    const auto call = [this](std::function<void()> Actions::*action) { return calling(action); };
     auto buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     m_review = actionButton(QStringLiteral("TESTİ VE SORULARI İNCELE"), ui::Theme::cyan(), false,
-                            call(&Actions::onReview), this);
+                            calling(&Actions::onReview), this);
     m_edit = actionButton(QStringLiteral("DÜZENLE"), ui::Theme::blue(), false,
-                          call(&Actions::onEdit), this);
+                          calling(&Actions::onEdit), this);
     buttons->addWidget(m_review);
     buttons->addWidget(m_edit);
     buttons->addStretch(1);
@@ -140,7 +127,7 @@ TestApprovalCard::TestApprovalCard(QWidget *parent)
     m_delete->setToolTip(QStringLiteral("Testi Sil"));
     m_delete->setAutoRaise(true);
     m_delete->setCursor(Qt::PointingHandCursor);
-    connect(m_delete, &QToolButton::clicked, this, call(&Actions::onDelete));
+    connect(m_delete, &QToolButton::clicked, this, calling(&Actions::onDelete));
     buttons->addWidget(m_delete);
     column->addLayout(buttons);
     m_buttons = buttons;
@@ -158,7 +145,8 @@ std::function<void()> TestApprovalCard::calling(std::function<void()> Actions::*
 QLabel *TestApprovalCard::note()
 {
     if (!m_note) {
-        m_note = wrappingLabel(ui::Theme::rose(), 13, QFont::DemiBold, this);
+        m_note = ui::QuestionFormStyle::wrappingLabel(QString(), ui::Theme::rose(), 13,
+                                                      QFont::DemiBold, this);
         m_note->setObjectName(QStringLiteral("rejectionNote"));
         m_note->setStyleSheet(
             QStringLiteral("QLabel { background: %1; border-radius: 10px;"
