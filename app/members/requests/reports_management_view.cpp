@@ -110,11 +110,7 @@ ReportsManagementView::ReportsManagementView(QWidget *parent)
         auto holder = new QWidget;
         auto frame = new QVBoxLayout(holder);
         frame->setContentsMargins(0, 0, 0, 0);
-        m_holders.append(holder);
-        m_models.append(nullptr);
-        m_lists.append(nullptr);
-        m_errors.append(nullptr);
-        m_pageStacks.append(nullptr);
+        m_requestTabs.append({holder});
         m_scaffold->addPage(holder);
     }
 
@@ -174,10 +170,15 @@ void ReportsManagementView::startCounting()
     }
 }
 
+const ReportsManagementView::RequestTab &ReportsManagementView::requestTab(int i) const
+{
+    if (!m_requestTabs.at(i).model)
+        const_cast<ReportsManagementView *>(this)->buildTab(i);
+    return m_requestTabs.at(i);
+}
+
 void ReportsManagementView::buildTab(int i)
 {
-    if (m_models.at(i))
-        return;
     auto stack = new QStackedWidget;
     auto model = new ui::LiveListModel(this);
     auto list = new ui::CardListView(
@@ -225,30 +226,27 @@ void ReportsManagementView::buildTab(int i)
             });
     connect(list, &ui::CardListView::contentShown, this, &ReportsManagementView::startCounting,
             Qt::SingleShotConnection);
-    m_models[i] = model;
-    m_lists[i] = list;
-    m_errors[i] = error;
-    m_pageStacks[i] = stack;
-    m_holders.at(i)->layout()->addWidget(stack);
+    RequestTab &tab = m_requestTabs[i];
+    tab.model = model;
+    tab.list = list;
+    tab.error = error;
+    tab.holder->layout()->addWidget(stack);
     stack->show();
 }
 
 ui::LiveListModel *ReportsManagementView::requests(int tab) const
 {
-    const_cast<ReportsManagementView *>(this)->buildTab(tab);
-    return m_models.at(tab);
+    return requestTab(tab).model;
 }
 
 ui::CardListView *ReportsManagementView::requestList(int tab) const
 {
-    const_cast<ReportsManagementView *>(this)->buildTab(tab);
-    return m_lists.at(tab);
+    return requestTab(tab).list;
 }
 
 QLabel *ReportsManagementView::errorLabel(int tab) const
 {
-    const_cast<ReportsManagementView *>(this)->buildTab(tab);
-    return m_errors.at(tab);
+    return requestTab(tab).error;
 }
 
 ReportsManagementView::~ReportsManagementView() = default;
@@ -276,7 +274,7 @@ void ReportsManagementView::listen(int index)
         return;
     // Only the shown tab's list listens.
     if (m_listening >= 0 && m_listening < kCollaborationTab)
-        m_models.at(m_listening)->stop();
+        m_requestTabs.at(m_listening).model->stop();
     else if (m_listening == kCollaborationTab)
         m_collabModel->stop();
     m_listening = index;
@@ -294,12 +292,13 @@ void ReportsManagementView::listen(int index)
 
 RequestCard *ReportsManagementView::cardOf(int tab, const QString &requestId) const
 {
-    const int row = requests(tab)->rowOf(requestId);
+    const RequestTab &shown = requestTab(tab);
+    const int row = shown.model->rowOf(requestId);
     if (row < 0)
         return nullptr;
-    m_lists.at(tab)->scrollToRow(row);
-    m_lists.at(tab)->layoutCards();
-    return static_cast<RequestCard *>(m_lists.at(tab)->cardAt(row));
+    shown.list->scrollToRow(row);
+    shown.list->layoutCards();
+    return static_cast<RequestCard *>(shown.list->cardAt(row));
 }
 
 CollaborationCard *ReportsManagementView::collaborationCardOf(const QString &uid) const
@@ -318,11 +317,11 @@ void ReportsManagementView::setBusy(const QString &id, bool busy)
         m_busy.insert(id);
     else
         m_busy.remove(id);
-    for (int i = 0; i < m_models.size(); ++i) {
-        const int row = m_models.at(i) ? m_models.at(i)->rowOf(id) : -1;
+    for (const RequestTab &tab : std::as_const(m_requestTabs)) {
+        const int row = tab.model ? tab.model->rowOf(id) : -1;
         if (row < 0)
             continue;
-        if (auto card = static_cast<RequestCard *>(m_lists.at(i)->cardAt(row)))
+        if (auto card = static_cast<RequestCard *>(tab.list->cardAt(row)))
             card->setBusy(busy);
     }
     if (id.startsWith(collaborationKey(QString()))) {

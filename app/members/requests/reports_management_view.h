@@ -14,7 +14,6 @@
 #include <vector>
 
 class QLabel;
-class QStackedWidget;
 
 namespace veltora::ui {
 class CardListView;
@@ -96,7 +95,17 @@ private:
         return QStringLiteral("teacher_collaborations/") + uid;
     }
     void showTab(int index);
-    /// Builds the list of request tab `i` in its page, once.
+    /// A request tab's page and list parts.
+    struct RequestTab
+    {
+        QWidget *holder = nullptr; ///< the page, holding the list once built
+        ui::LiveListModel *model = nullptr;
+        ui::CardListView *list = nullptr;
+        QLabel *error = nullptr;
+    };
+    /// Request tab `i`, its list built in its page first if it is not yet.
+    const RequestTab &requestTab(int i) const;
+    /// Builds the list of request tab `i` in its page.
     void buildTab(int i);
     void listen(int index);
     /// Starts the badges' counts, once: when the shown tab's list has first drawn what it
@@ -119,13 +128,8 @@ private:
 
     ui::PageScaffold *m_scaffold = nullptr;
     QList<RequestTabButton *> m_tabs;
-    /// The request tabs' pages, each holding its list once built; the lists' parts,
-    /// none until then.
-    QList<QWidget *> m_holders;
-    QList<ui::LiveListModel *> m_models;
-    QList<ui::CardListView *> m_lists;
-    QList<QLabel *> m_errors;
-    QList<QStackedWidget *> m_pageStacks;
+    /// The request tabs; a tab's list parts are none until it is built.
+    QList<RequestTab> m_requestTabs;
     ui::LiveListModel *m_collabModel = nullptr;
     ui::CardListView *m_collabList = nullptr;
     int m_listening = -1;
