@@ -37,27 +37,29 @@ int WrappingLabel::heightForWidth(int width) const
 
 QSize WrappingLabel::sizeHint() const
 {
-    ensurePolished();
-    if (!measuresByDocument())
-        return QLabel::sizeHint();
-    minimumSizeHint();
-    return m_hint;
+    const Hints *hints = documentHints();
+    return hints ? hints->best : QLabel::sizeHint();
 }
 
 QSize WrappingLabel::minimumSizeHint() const
 {
+    const Hints *hints = documentHints();
+    return hints ? hints->minimum : QLabel::minimumSizeHint();
+}
+
+const WrappingLabel::Hints *WrappingLabel::documentHints() const
+{
     ensurePolished();
     if (!measuresByDocument())
-        return QLabel::minimumSizeHint();
+        return nullptr;
     follow();
-    if (!m_hintsKnown) {
+    if (!m_hints) {
         // As QLabel: the best size, the height of one line and the width of the widest word.
-        m_hint = measured(-1);
-        m_minimumHint = QSize(measured(0).width(),
-                              qMin(measured(QWIDGETSIZE_MAX).height(), m_hint.height()));
-        m_hintsKnown = true;
+        const QSize best = measured(-1);
+        m_hints = Hints{best, QSize(measured(0).width(),
+                                    qMin(measured(QWIDGETSIZE_MAX).height(), best.height()))};
     }
-    return m_minimumHint;
+    return &*m_hints;
 }
 
 bool WrappingLabel::measuresByDocument() const
@@ -180,7 +182,7 @@ void WrappingLabel::forget() const
     m_heights.fill({});
     m_next = 0;
     m_document.reset();
-    m_hintsKnown = false;
+    m_hints.reset();
 }
 
 } // namespace veltora::ui

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QTextDocument;
 
@@ -73,6 +74,14 @@ private:
     /// Drops what was measured if anything it depends on changed since.
     void follow() const;
     void forget() const;
+    /// The size hints QLabel gives, measured with this label's own document; null when
+    /// QLabel measures otherwise.
+    struct Hints
+    {
+        QSize best;
+        QSize minimum;
+    };
+    const Hints *documentHints() const;
     /// Whether QLabel would measure with a text document that this label can stand in for.
     bool measuresByDocument() const;
     /// The size QLabel gives at `width` (negative: the width it finds best), measured with
@@ -86,9 +95,7 @@ private:
     mutable std::array<Height, 4> m_heights{};
     mutable size_t m_next = 0;
     mutable std::unique_ptr<QTextDocument> m_document;
-    mutable QSize m_hint;
-    mutable QSize m_minimumHint;
-    mutable bool m_hintsKnown = false;
+    mutable std::optional<Hints> m_hints;
 };
 
 } // namespace veltora::ui
