@@ -84,7 +84,9 @@ AnnouncementView::AnnouncementView(QWidget *parent)
     outer->addWidget(m_scroll);
 
     // Widgets are made inside their final parents, the page in the scrolling area from the
-    // start: each move to a new parent styles the moved widgets again.
+    // start: each move to a new parent styles the moved widgets again. The form card and
+    // the live section are moved into the page: the drop-down labels in them take their
+    // colours from that styling.
     auto page = new QWidget(m_scroll->viewport());
     auto column = new QVBoxLayout(page);
     column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
@@ -96,8 +98,8 @@ AnnouncementView::AnnouncementView(QWidget *parent)
     column->addWidget(buildHeaderRow(page));
     m_body = new QBoxLayout(QBoxLayout::TopToBottom);
     m_body->setSpacing(20);
-    m_formCard = buildForm(this);
-    m_liveSection = buildLiveSection(this);
+    m_formCard = buildForm();
+    m_liveSection = buildLiveSection();
     m_body->addWidget(m_formCard);
     m_body->addWidget(m_liveSection, 1);
     column->addLayout(m_body);
@@ -136,9 +138,9 @@ QWidget *AnnouncementView::buildHeaderRow(QWidget *parent)
     return holder;
 }
 
-QWidget *AnnouncementView::buildForm(QWidget *parent)
+QWidget *AnnouncementView::buildForm()
 {
-    auto card = new QWidget(parent);
+    auto card = new QWidget(this);
     card->setObjectName(QStringLiteral("broadcastFormCard"));
     card->setAttribute(Qt::WA_StyledBackground);
     card->setStyleSheet(
@@ -297,9 +299,9 @@ ui::CardListView *AnnouncementView::buildLiveList(ui::LiveListModel *model,
     return list;
 }
 
-QWidget *AnnouncementView::buildLiveSection(QWidget *parent)
+QWidget *AnnouncementView::buildLiveSection()
 {
-    m_liveSection = new QWidget(parent);
+    m_liveSection = new QWidget(this);
     m_liveSection->setObjectName(QStringLiteral("broadcastLiveSection"));
     m_liveSection->setAttribute(Qt::WA_StyledBackground);
     m_liveSection->setStyleSheet(

@@ -65,8 +65,8 @@ protected:
 
 private:
     QWidget *buildHeaderRow(QWidget *parent);
-    QWidget *buildForm(QWidget *parent);
-    QWidget *buildLiveSection(QWidget *parent);
+    QWidget *buildForm();
+    QWidget *buildLiveSection();
     ui::CardListView *buildLiveList(ui::LiveListModel *model, const QString &collection,
                                     const QString &icon, const QColor &accent, bool extendable);
     void updateKindRow();

@@ -162,7 +162,7 @@ QuestionReportsView::QuestionReportsView(const dashboard::StaffContext &staff, Q
     });
     if (const std::optional<firestore::Query> query = QuestionReportStore::newestFirst()) {
         m_model->setQuery(*query);
-        for (qsizetype i = 0; i < countedQueries().size(); ++i) {
+        for (qsizetype i = 0, chips = countedQueries().size(); i < chips; ++i) {
             auto count = new ui::LiveCount(this);
             connect(count, &ui::LiveCount::changed, this, &QuestionReportsView::updateCounts);
             connect(count, &ui::LiveCount::failed, this, [this](const QString &text) {
