@@ -5,6 +5,7 @@
 #include "platform/firestore/projection.h"
 #include "platform/firestore/query_evaluator.h"
 #include "platform/firestore/sqlite_statement.h"
+#include "platform/firestore/test_hook.h"
 #include "platform/firestore/wal_checkpointer.h"
 #include "platform/firestore/write_applier.h"
 #include "platform/store_file/store_damage.h"
@@ -786,7 +787,8 @@ struct FileStamp
 /// open of the file, when it is as prepare() found it, takes that verdict without reading
 /// the file again, and checks the rest beside the store as always.
 QHash<QString, FileStamp> s_checkedAtOnce;
-std::function<void()> s_beforeCheck;
+/// Run before each check of a whole file.
+TestHook s_beforeCheck;
 
 QString checkKey(const QString &path)
 {
@@ -814,18 +816,6 @@ std::variant<QString, int> checkVerdict(sqlite3 *db, const QByteArray &check)
     if (rc != SQLITE_ROW)
         return rc;
     return verdict;
-}
-
-/// The hook that tests run before each check of a whole file.
-void runBeforeCheck()
-{
-    std::function<void()> beforeCheck;
-    {
-        QMutexLocker lock(&s_checkMutex);
-        beforeCheck = s_beforeCheck;
-    }
-    if (beforeCheck)
-        beforeCheck();
 }
 
 /// Checks an existing file without writing to it: a database of this program, not of a
@@ -938,7 +928,7 @@ bool checkExistingFile(const QString &path, bool remember)
                        <= EmbeddedStore::checkAtOnceBytes;
     const bool whole = !verdict.isEmpty() || small || !upToDate;
     if (verdict.isEmpty() && whole) {
-        runBeforeCheck();
+        s_beforeCheck.run();
         const auto checked = checkVerdict(db, "PRAGMA quick_check(1)");
         if (const int *error = std::get_if<int>(&checked))
             unreadable(*error);
@@ -1016,7 +1006,7 @@ private:
             storefile::StoreDamage::checkEnded(m_path);
             m_ended = true;
         });
-        runBeforeCheck();
+        s_beforeCheck.run();
         sqlite3 *db = nullptr;
         if (sqlite3_open_v2(m_path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr)
             != SQLITE_OK) {
@@ -1277,8 +1267,7 @@ void EmbeddedStore::prepare(const QString &path)
 
 void EmbeddedStore::setBeforeIntegrityCheck(std::function<void()> hook)
 {
-    QMutexLocker lock(&s_checkMutex);
-    s_beforeCheck = std::move(hook);
+    s_beforeCheck.set(std::move(hook));
 }
 
 void EmbeddedStore::raiseDamaged(const QString &path, const QString &detail)
@@ -1469,6 +1458,11 @@ void EmbeddedStore::dropAllIndexRows(const QString &collection, qint64 id)
     drop.bind(1, collection).bind(2, id).exec();
 }
 
+QHash<QString, qint64> &EmbeddedStore::FieldNumbers::of(int kind)
+{
+    return byKind[kind == ArrayElement ? 1 : 0];
+}
+
 qint64 EmbeddedStore::fieldId(const QString &collection, const QString &field, int kind, bool create)
 {
     return fieldId(m_fieldIds[collection], collection, field, kind, create);
@@ -1477,7 +1471,7 @@ qint64 EmbeddedStore::fieldId(const QString &collection, const QString &field, i
 qint64 EmbeddedStore::fieldId(FieldNumbers &numbers, const QString &collection,
                               const QString &field, int kind, bool create)
 {
-    QHash<QString, qint64> &known = numbers.byKind[kind == ArrayElement ? 1 : 0];
+    QHash<QString, qint64> &known = numbers.of(kind);
     if (const auto it = known.constFind(field); it != known.cend())
         return it.value();
     SqliteStatement find(m_db, QStringLiteral("SELECT id FROM index_fields WHERE collection = ? "
@@ -2510,7 +2504,7 @@ void EmbeddedStore::commitInTransaction(const QList<Write> &writes)
     auto forgetNewFields = qScopeGuard([this] {
         for (const NewField &made : std::as_const(m_newFieldIds)) {
             if (const auto numbers = m_fieldIds.find(made.collection); numbers != m_fieldIds.end())
-                numbers->byKind[made.kind == ArrayElement ? 1 : 0].remove(made.field);
+                numbers->of(made.kind).remove(made.field);
         }
         m_newFieldIds.clear();
     });

@@ -210,6 +210,8 @@ private:
     struct FieldNumbers
     {
         QHash<QString, qint64> byKind[2];
+        /// The numbers of one kind of index row (a value at the path, an array's element).
+        QHash<QString, qint64> &of(int kind);
     };
     /// Saves `doc` over `before` (the document as stored, if it was), changing only the
     /// index rows that differ.

@@ -1,7 +1,6 @@
 #include "platform/firestore/wal_checkpointer.h"
 
-#include <QMutex>
-#include <QMutexLocker>
+#include "platform/firestore/test_hook.h"
 
 #include <sqlite3.h>
 
@@ -10,22 +9,10 @@ namespace veltora::firestore {
 namespace {
 
 std::atomic<qint64> s_completed{0};
-QMutex s_hookMutex;
-std::function<void()> s_beforeCheckpoint;
+TestHook s_beforeCheckpoint;
 std::mutex s_idleMutex;
 std::condition_variable s_idle;
 int s_busy = 0;
-
-void runBeforeCheckpoint()
-{
-    std::function<void()> hook;
-    {
-        QMutexLocker lock(&s_hookMutex);
-        hook = s_beforeCheckpoint;
-    }
-    if (hook)
-        hook();
-}
 
 } // namespace
 
@@ -88,8 +75,7 @@ qint64 WalCheckpointer::completed()
 
 void WalCheckpointer::setBeforeCheckpoint(std::function<void()> hook)
 {
-    QMutexLocker lock(&s_hookMutex);
-    s_beforeCheckpoint = std::move(hook);
+    s_beforeCheckpoint.set(std::move(hook));
 }
 
 void WalCheckpointer::run()
@@ -117,7 +103,7 @@ void WalCheckpointer::run()
 
 void WalCheckpointer::checkpoint()
 {
-    runBeforeCheckpoint();
+    s_beforeCheckpoint.run();
     if (!m_mayWrite())
         return;
     const std::lock_guard running(m_running);
