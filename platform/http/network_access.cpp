@@ -18,10 +18,14 @@ namespace {
 
 const char *const kRefusedRedirect = "veltoraRefusedRedirect";
 
-/// Whether the request carries a credential in a header: an authorisation, a cookie, or
-/// a header named as a key, token or secret (such as an API key header).
-bool carriesSecret(const QNetworkRequest &request)
+/// Whether the request may carry a credential: it has a body (an address and password, an
+/// assertion, an upload key: whatever it holds was meant for this host alone, and a 307 or
+/// 308 sends it again), or a header that is an authorisation, a cookie, or named as a key,
+/// token or secret (such as an API key header).
+bool carriesSecret(const QNetworkRequest &request, const QIODevice *body)
 {
+    if (body)
+        return true;
     for (const QByteArray &name : request.rawHeaderList()) {
         const QByteArray lower = name.toLower();
         if (lower == "authorization" || lower == "proxy-authorization" || lower == "cookie"
@@ -53,7 +57,7 @@ protected:
         if (manual)
             return reply;
         const QUrl from = request.url();
-        const bool secret = carriesSecret(request);
+        const bool secret = carriesSecret(request, outgoingData);
         connect(reply, &QNetworkReply::redirected, reply, [reply, from, secret](const QUrl &to) {
             const QUrl target = reply->url().resolved(to);
             if (const std::optional<QString> refusal = NetworkAccess::redirectRefusal(from, target,

@@ -14,10 +14,10 @@ namespace veltora::http {
 
 /// The one way the program speaks HTTP: one network manager for the thread's exchanges,
 /// the same redirect policy for every request it sends (redirectRefusal(): never from
-/// https to http nor to plain http on another machine, a request with a credential in a
-/// header never to another host, at most kMaxRedirects hops), a time limit for a whole
-/// exchange, and plain http only to this machine, so that credentials and tokens never
-/// travel unencrypted or to a host they were not meant for.
+/// https to http nor to plain http on another machine, a request with a body or with a
+/// credential in a header never to another host, at most kMaxRedirects hops), a time limit
+/// for a whole exchange, and plain http only to this machine, so that credentials and
+/// tokens never travel unencrypted or to a host they were not meant for.
 /// Answers are kept in a disk cache only when asked for with `cachedRequest` (public
 /// files such as pictures): any other answer may carry a token.
 class NetworkAccess
@@ -33,7 +33,7 @@ public:
     static bool isAllowedTransport(const QUrl &url);
 
     /// Why a redirect from `from` to `to` is not followed, or none. `carriesSecret`: the
-    /// request has an authorisation, cookie, key, token or secret header.
+    /// request has a body, or an authorisation, cookie, key, token or secret header.
     static std::optional<QString> redirectRefusal(const QUrl &from, const QUrl &to,
                                                   bool carriesSecret);
     /// The refusal of a redirect that ended `reply` (aborted, not followed), or none.

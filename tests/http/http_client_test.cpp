@@ -203,20 +203,24 @@ TEST(HttpClient, CutsOffAnAnswerLargerThanItsCap)
     EXPECT_LT(timer.elapsed(), 10000);
 }
 
-// A credential in a header goes only where it was sent: a redirect to another host (here
-// the same machine on another port) or to plain http on another machine is not followed,
-// with a Turkish error, and the other host hears nothing.
-TEST(HttpClient, RedirectsNeverTakeAHeaderSecretElsewhere)
+// A credential goes only where it was sent, whether in a header or in the body (a sign-in's
+// password, a signed assertion, an upload key, which a 307 or 308 would post again): a
+// redirect to another host (here the same machine on another port) or to plain http on
+// another machine is not followed, with a Turkish error, and the other host hears nothing.
+TEST(HttpClient, RedirectsNeverTakeASecretElsewhere)
 {
     HttpStub first;
     HttpStub second;
     ASSERT_TRUE(first.listen());
     ASSERT_TRUE(second.listen());
     const QUrl elsewhere = second.baseUrl().resolved(QUrl("/elsewhere"));
-    first.route("/to-second", [elsewhere](const HttpStub::Request &) {
-        return HttpStub::Reply{307,   {},    "text/plain",
-                               false, false, {{"Location", elsewhere.toEncoded()}}};
-    });
+    for (const char *path : {"/to-second", "/to-second-308"}) {
+        const int status = QByteArray(path).endsWith("308") ? 308 : 307;
+        first.route(path, [elsewhere, status](const HttpStub::Request &) {
+            return HttpStub::Reply{status, {},    "text/plain",
+                                   false,  false, {{"Location", elsewhere.toEncoded()}}};
+        });
+    }
     first.route("/to-same", [](const HttpStub::Request &) {
         return HttpStub::Reply{307, {}, "text/plain", false, false, {{"Location", "/here"}}};
     });
@@ -230,33 +234,49 @@ TEST(HttpClient, RedirectsNeverTakeAHeaderSecretElsewhere)
     });
 
     const QByteArray key = "AIzaTest-0123456789abcdefghijklmnopqrstu";
+    const QByteArray signIn = R"({"email":"a@veltora.test","password":"Vt!1234#Ab"})";
     const struct
     {
         const char *name;
         const char *path;
         http::HttpHeaders headers;
+        const char *body; ///< none: a GET
         bool followed;
         const char *refusal; ///< a part of the error when not followed
     } cases[] = {
         {"API key to another host",
          "/to-second",
          {{"x-goog-api-key", key}},
+         "{}",
          false,
          "başka bir sunucuya"},
         {"bearer token to another host",
          "/to-second",
          {{"Authorization", "Bearer " + key}},
+         nullptr,
          false,
          "başka bir sunucuya"},
-        {"API key on the same host", "/to-same", {{"x-goog-api-key", key}}, true, ""},
-        {"no credential to another host", "/to-second", {{"Accept", "*/*"}}, true, ""},
-        {"no credential to plain http elsewhere", "/to-plain", {}, false, "şifresiz"},
+        {"password in the body, 307 to another host", "/to-second", {}, signIn, false,
+         "başka bir sunucuya"},
+        {"password in the body, 308 to another host", "/to-second-308", {}, signIn, false,
+         "başka bir sunucuya"},
+        {"API key on the same host", "/to-same", {{"x-goog-api-key", key}}, "{}", true, ""},
+        {"password in the body on the same host", "/to-same", {}, signIn, true, ""},
+        {"no credential and no body to another host",
+         "/to-second",
+         {{"Accept", "*/*"}},
+         nullptr,
+         true,
+         ""},
+        {"no credential to plain http elsewhere", "/to-plain", {}, nullptr, false, "şifresiz"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const qsizetype secondBefore = second.requests().size();
-        const Outcome outcome = QCoro::waitFor(caught(
-            http::HttpClient::post(first.baseUrl().resolved(QUrl(c.path)), c.headers, "{}", 5000)));
+        const QUrl url = first.baseUrl().resolved(QUrl(c.path));
+        const Outcome outcome = QCoro::waitFor(
+            caught(c.body ? http::HttpClient::post(url, c.headers, c.body, 5000)
+                          : http::HttpClient::get(url, c.headers, 5000)));
         if (c.followed) {
             EXPECT_TRUE(outcome.error.isEmpty()) << outcome.error.toStdString();
             EXPECT_EQ(outcome.response.status(), 200);
@@ -268,13 +288,42 @@ TEST(HttpClient, RedirectsNeverTakeAHeaderSecretElsewhere)
             << outcome.error.toStdString();
         EXPECT_EQ(second.requests().size(), secondBefore) << "the other host heard nothing";
     }
-    // The key reached the first host only.
+    // The key and the password reached the first host only.
     for (const HttpStub::Request &request : second.requests()) {
         EXPECT_FALSE(request.headers.contains("x-goog-api-key"));
         EXPECT_FALSE(request.headers.contains("authorization"));
+        EXPECT_FALSE(request.body.contains("password"));
     }
     ASSERT_FALSE(first.requests("/here").isEmpty());
     EXPECT_EQ(first.requests("/here").first().headers.value("x-goog-api-key"), key);
+    EXPECT_EQ(first.requests("/here").last().body, signIn);
+}
+
+// Whatever the request carries, a redirect from https never goes to plain http, not even to
+// this machine, where plain http is otherwise allowed.
+TEST(NetworkAccess, RedirectsFromHttpsNeverGoToPlainHttp)
+{
+    const struct
+    {
+        const char *from;
+        const char *to;
+        bool secret;
+        bool followed;
+    } cases[] = {
+        {"https://veltora.test/a", "http://127.0.0.1:8080/b", false, false},
+        {"https://veltora.test/a", "http://localhost/b", false, false},
+        {"https://127.0.0.1:8443/a", "http://127.0.0.1:8443/b", false, false},
+        {"https://veltora.test/a", "http://veltora.test/b", false, false},
+        {"https://veltora.test/a", "https://cdn.veltora.test/b", false, true},
+        {"https://veltora.test/a", "https://cdn.veltora.test/b", true, false},
+        {"http://127.0.0.1:8080/a", "http://127.0.0.1:8080/b", true, true},
+        {"http://127.0.0.1:8080/a", "http://localhost:8081/b", false, true},
+    };
+    for (const auto &c : cases) {
+        const std::optional<QString> refusal = http::NetworkAccess::redirectRefusal(
+            QUrl(QString::fromLatin1(c.from)), QUrl(QString::fromLatin1(c.to)), c.secret);
+        EXPECT_EQ(!refusal, c.followed) << c.from << " -> " << c.to << " secret " << c.secret;
+    }
 }
 
 TEST(NetworkAccess, PlainHttpOnlyToThisMachine)
