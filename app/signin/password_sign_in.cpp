@@ -252,8 +252,13 @@ QCoro::Task<void> PasswordSignIn::verify(QString entered)
         const firestore::DocumentReference requestRef = services::SignInRequestStore::loginRequest(
             uid);
         const firestore::DocumentReference profileRef = services::UserProfileStore::document(uid);
-        auto readRequest = requestRef.get();
-        const firestore::DocumentSnapshot request = co_await readRequest;
+        // A six-character entry may be the mailed code: one of the code's checks is taken on
+        // the stored request before it is compared, so that all screens and programs
+        // together compare one code at most kMaxCodeAttempts times.
+        auto taking = services::SignInRequestStore::takeCodeCheck(uid, kMaxCodeAttempts,
+                                                                  typed.size() == 6);
+        const services::SignInRequestStore::CodeCheck codeCheck = co_await taking;
+        const firestore::DocumentSnapshot &request = codeCheck.request;
         auto readProfile = profileRef.get();
         const firestore::DocumentSnapshot profileSnapshot = co_await readProfile;
         if (!self)
@@ -263,8 +268,8 @@ QCoro::Task<void> PasswordSignIn::verify(QString entered)
         const bool firstLogin = profile.isFirstLogin();
 
         // The code's hash is slow on purpose: it is checked off the UI thread.
-        QFuture<bool> matching = QtConcurrent::run([request, typed] {
-            return request.exists()
+        QFuture<bool> matching = QtConcurrent::run([request, typed, allowed = codeCheck.allowed] {
+            return allowed && request.exists()
                    && mailedCodeMatches(request.data(), typed, QDateTime::currentDateTime());
         });
         const bool mailedCode = co_await matching;
@@ -370,7 +375,9 @@ QCoro::Task<void> PasswordSignIn::verify(QString entered)
                                                "kurtarma kodu denemesi."),
                  .email = email,
                  .uid = uid});
-            const bool locked = self && ++self->m_failedAttempts >= kMaxCodeAttempts;
+            const bool locked = self
+                                && (++self->m_failedAttempts >= kMaxCodeAttempts
+                                    || codeCheck.spent);
             if (locked && request.exists()) {
                 // The code of the mail is spent: a few guesses must not grow into a search
                 // of all million codes within its five minutes.

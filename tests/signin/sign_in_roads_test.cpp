@@ -2,6 +2,7 @@
 #include "tests/app/app_test_fixture.h"
 #include "tests/app/manual_timer.h"
 
+#include "app/services/email_otp_service.h"
 #include "app/signin/password_sign_in.h"
 #include "app/signin/qr_sign_in.h"
 
@@ -127,4 +128,74 @@ TEST_F(SignInRoadsTest, PasswordRoadRefusesWithoutReachingTheSecondStep)
         EXPECT_TRUE(QTest::qWaitFor([&] { return !auth()->currentUser(); }, 5000))
             << c.name << ": nobody stays signed in";
     }
+}
+
+// The five checks of a mailed code belong to the code, not to a screen: four screens signed in
+// to one account share them, so that wrong codes spread over the screens void the code after
+// the fifth, and then even the right one opens nothing.
+TEST_F(SignInRoadsTest, TheChecksOfAMailedCodeAreSharedByEveryScreen)
+{
+    const QString email = QStringLiteral("dort.ekran@veltora.test");
+    const QString uid = createAccount(email);
+    setProfile(uid, {{"role", "admin"}, {"displayName", "Dört Ekran"}});
+    Notices notices[4]; // before the roads, which their connections name
+    std::vector<std::unique_ptr<signin::PasswordSignIn>> roads;
+    for (int i = 0; i < 4; ++i) {
+        roads.push_back(std::make_unique<signin::PasswordSignIn>(m_timers.factory()));
+        roads.back()->signIn(email, password());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return roads.back()->is2FaStep(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !roads.back()->isLoading(); }, 10000));
+        notices[i].follow(roads.back().get());
+    }
+    // The newest mail's code, known to the test.
+    const QString code = QStringLiteral("482913");
+    const firestore::Map request{
+        {"uid", uid},
+        {"email", email},
+        {"codeHash", services::EmailOtpService::hashLoginCode(code)},
+        {"status", "pending"},
+        {"createdAt",
+         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))},
+    };
+    QCoro::waitFor(db()->doc("admin_login_requests/" + uid).set(request));
+
+    auto enter = [&](int screen, const QString &entry) {
+        const qsizetype before = notices[screen].given.size();
+        roads[screen]->verify(entry);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return notices[screen].given.size() > before && !roads[screen]->isLoading();
+            },
+            10000));
+        return notices[screen].given.value(before).first;
+    };
+    const QString wrongCode = QStringLiteral(
+        "Hatalı doğrulama kodu veya geçersiz kurtarma kodu! ❌");
+    const QString tooMany = QStringLiteral(
+        "Çok fazla hatalı deneme yapıldı. Güvenliğiniz için kod iptal edildi, lütfen yeni bir "
+        "kod isteyiniz.");
+    // Two wrong codes on each of the first two screens, the fifth on the third: none of them
+    // reached five on its own.
+    const int screens[] = {0, 0, 1, 1, 2};
+    for (int n = 0; n < 5; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(enter(screens[n], QStringLiteral("111111")), n < 4 ? wrongCode : tooMany);
+    }
+    EXPECT_FALSE(QCoro::waitFor(db()->doc("admin_login_requests/" + uid).get()).exists());
+    EXPECT_EQ(enter(3, code), wrongCode);
+    EXPECT_FALSE(session::SessionState::isSession2faVerified().value());
+
+    // A request whose checks were all taken (by another program) opens nothing either.
+    firestore::Map spent = request;
+    spent.insert("attempts", signin::PasswordSignIn::kMaxCodeAttempts);
+    QCoro::waitFor(db()->doc("admin_login_requests/" + uid).set(spent));
+    EXPECT_EQ(enter(3, code), tooMany);
+    EXPECT_FALSE(session::SessionState::isSession2faVerified().value());
+    EXPECT_FALSE(QCoro::waitFor(db()->doc("admin_login_requests/" + uid).get()).exists());
+
+    // A fresh code is checked as before, on a screen that had two wrong entries.
+    QCoro::waitFor(db()->doc("admin_login_requests/" + uid).set(request));
+    enter(0, code);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return session::SessionState::isSession2faVerified().value(); }, 10000));
 }
