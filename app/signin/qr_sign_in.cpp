@@ -197,6 +197,7 @@ QCoro::Task<void> QrSignIn::admit(firestore::Map request, QString requestId)
     const QString uid = *requesterUid;
     firestore::DocumentReference profileRef;
     QString failure;
+    bool verified = false; ///< the approving account is signed in on this desktop
     try {
         profileRef = services::UserProfileStore::document(uid);
         auto read = profileRef.get();
@@ -212,13 +213,13 @@ QCoro::Task<void> QrSignIn::admit(firestore::Map request, QString requestId)
             co_return;
         }
 
-        auto mark = profileRef.update(
-            {{QStringLiteral("needs2faVerification"), false},
-             {QStringLiteral("lastSuccessfulLogin"), firestore::FieldValue::serverTimestamp()}});
-        co_await mark;
-        // The root view may replace the screen from here on; the steps go on regardless.
-        session::SessionState::isSession2faVerified().setValue(true);
-
+        // The approval's credentials are checked as the sign-in itself checks them before
+        // anything is written into the account: anyone may write a request naming an
+        // account; only its password proves the approval, also when this desktop has that
+        // account signed in already.
+        if (!requesterEmail || !password)
+            throw std::runtime_error(
+                QStringLiteral("Onay isteği giriş bilgisi taşımıyor.").toStdString());
         // The accounts client is looked up after every await: it may be gone (the program
         // closing) when one returns.
         const std::optional<auth::AuthUser> current = services::Backends::accounts().currentUser();
@@ -226,18 +227,24 @@ QCoro::Task<void> QrSignIn::admit(firestore::Map request, QString requestId)
             auto signOut = services::Backends::accounts().signOut();
             co_await signOut;
         }
-        if (!services::Backends::accounts().currentUser() && requesterEmail && password) {
-            auto signIn = services::Backends::accounts().signInWithEmailAndPassword(*requesterEmail,
-                                                                                    *password);
-            const auth::AuthUser account = co_await signIn;
-            // The approval admits the approving account only, never another one whose
-            // address the request happens to carry.
-            if (account.uid != uid) {
-                auto signOut = services::Backends::accounts().signOut();
-                co_await signOut;
-                throw std::runtime_error("the signed-in account is not the approving account");
-            }
+        auto signIn = services::Backends::accounts().signInWithEmailAndPassword(*requesterEmail,
+                                                                                *password);
+        const auth::AuthUser account = co_await signIn;
+        // The approval admits the approving account only, never another one whose address
+        // the request happens to carry.
+        if (account.uid != uid) {
+            auto signOut = services::Backends::accounts().signOut();
+            co_await signOut;
+            throw std::runtime_error("the signed-in account is not the approving account");
         }
+        verified = true;
+
+        auto mark = profileRef.update(
+            {{QStringLiteral("needs2faVerification"), false},
+             {QStringLiteral("lastSuccessfulLogin"), firestore::FieldValue::serverTimestamp()}});
+        co_await mark;
+        // The root view may replace the screen from here on; the steps go on regardless.
+        session::SessionState::isSession2faVerified().setValue(true);
         // Recorded once the desktop is admitted, so that a failed admission leaves no
         // record of success.
         AuditLogStore::record({.action = QStringLiteral("qr_login_success"),
@@ -255,14 +262,17 @@ QCoro::Task<void> QrSignIn::admit(firestore::Map request, QString requestId)
         failure = services::ErrorText::of(e);
     }
 
-    // Nothing of a failed admission stays: the flag is off, the account needs its second
-    // step again and the request is gone.
+    // Nothing of a failed admission stays: the flag is off, the request is gone and, when
+    // the account was proven, it needs its second step again. An unproven request wrote
+    // nothing into the account and writes nothing now.
     qDebug().noquote() << "QR Giriş Hatası: " + failure;
     session::SessionState::isSession2faVerified().setValue(false);
-    try {
-        auto mark = profileRef.update({{QStringLiteral("needs2faVerification"), true}});
-        co_await mark;
-    } catch (const std::exception &) {
+    if (verified) {
+        try {
+            auto mark = profileRef.update({{QStringLiteral("needs2faVerification"), true}});
+            co_await mark;
+        } catch (const std::exception &) {
+        }
     }
     if (self)
         emit self->notice(QStringLiteral("Giriş sırasında hata oluştu: ") + failure,

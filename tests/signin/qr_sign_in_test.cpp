@@ -120,9 +120,10 @@ TEST_F(QrSignInTest, ApprovalSignsOutAnotherAccountOfTheDesktop)
     EXPECT_EQ(auth()->currentUser()->uid, approver);
 }
 
-// An approval without a password leaves the flag on with nobody signed in. A password typed
-// on the screen that follows starts a new sign-in, which must not reach the dashboard before
-// its second step, even for an account whose profile asks for none.
+// An approval without a password admits nobody and writes nothing into the account. A flag
+// left on with nobody signed in (as such an approval once left it): a password typed on the
+// screen that follows starts a new sign-in, which must not reach the dashboard before its
+// second step, even for an account whose profile asks for none.
 TEST_F(QrSignInTest, PasswordAfterAnApprovalWithoutPasswordStillNeedsTheSecondStep)
 {
     const QString approver = createStaff(QStringLiteral("sifresiz@veltora.test"),
@@ -130,15 +131,20 @@ TEST_F(QrSignInTest, PasswordAfterAnApprovalWithoutPasswordStillNeedsTheSecondSt
     const QString other = createStaff(QStringLiteral("ikinci@veltora.test"),
                                       {{"role", "admin"}, {"needs2faVerification", false}});
     openPanel();
+    const Map before = profile(approver).data();
     const QString request = addRequest(QStringLiteral("approved"),
                                        {{QStringLiteral("requesterUid"), approver},
                                         {QStringLiteral("requesterEmail"),
                                          QStringLiteral("sifresiz@veltora.test")}});
     ASSERT_TRUE(requestGone(request));
+    EXPECT_FALSE(session::SessionState::isSession2faVerified().value());
+    EXPECT_EQ(profile(approver).data(), before);
+    EXPECT_TRUE(auditRecords(QStringLiteral("qr_login_success")).isEmpty());
+
+    session::SessionState::isSession2faVerified().setValue(true);
     ASSERT_TRUE(
         QTest::qWaitFor([this] { return m_root->currentRule() == Rule::NoAccount && screen(); },
                         3000));
-    ASSERT_TRUE(session::SessionState::isSession2faVerified().value());
 
     // Any dashboard that the root view puts up, however briefly, is seen here.
     bool dashboardShown = false;
@@ -269,16 +275,23 @@ TEST_F(QrSignInTest, RefusedAndFailedApprovalsLeaveNothingBehind)
          {}},
         {"member", approvalBy(member, QStringLiteral("uye@veltora.test")),
          QStringLiteral("Bu panele erişim yetkiniz yok."), member, firestore::Value()},
+        // A request that does not prove the approval writes nothing into the account.
         {"wrong password",
          approvalBy(staff, QStringLiteral("personel@veltora.test"), QStringLiteral("yanlis")),
          {},
          staff,
-         firestore::Value(true)},
+         firestore::Value()},
         {"address of another account",
          approvalBy(staff, QStringLiteral("uye@veltora.test")),
          {},
          staff,
-         firestore::Value(true)},
+         firestore::Value()},
+        {"no password",
+         {{QStringLiteral("requesterUid"), staff},
+          {QStringLiteral("requesterEmail"), QStringLiteral("personel@veltora.test")}},
+         QStringLiteral("Giriş sırasında hata oluştu: Onay isteği giriş bilgisi taşımıyor."),
+         staff,
+         firestore::Value()},
     };
     openPanel();
     for (const Case &c : cases) {
@@ -303,6 +316,7 @@ TEST_F(QrSignInTest, RefusedAndFailedApprovalsLeaveNothingBehind)
         EXPECT_FALSE(auth()->currentUser().has_value());
         if (!c.profileUid.isEmpty()) {
             EXPECT_EQ(profile(c.profileUid).get(QStringLiteral("needs2faVerification")), c.needs2fa);
+            EXPECT_FALSE(profile(c.profileUid).contains(QStringLiteral("lastSuccessfulLogin")));
         }
         const Map cleared{{QStringLiteral("needs2faVerification"), firestore::Value()}};
         QCoro::waitFor(db()->doc(QStringLiteral("users/") + staff).update(cleared));
