@@ -167,6 +167,8 @@ QCoro::Task<bool> WebFontLoader::fetch(const QString &file)
         || !cached.commit()) {
         qWarning() << "⚠️ Web fonts: could not cache" << file << "in" << m_cacheDir;
     }
+    // Everything in the data folder is the owner's alone.
+    settings::Settings::makePrivate(cachePath(file));
     co_return true;
 }
 

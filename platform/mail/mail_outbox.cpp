@@ -15,6 +15,8 @@ QString MailOutbox::folder()
                                                   settings::Settings::dataPath(
                                                       QStringLiteral("outbox")));
     QDir().mkpath(dir);
+    // The mails hold sign-in codes and temporary passwords.
+    settings::Settings::makePrivate(dir);
     return dir;
 }
 
@@ -29,7 +31,10 @@ QString MailOutbox::deliver(const QByteArray &message)
     if (!file.open(QIODevice::WriteOnly))
         return {};
     file.write(message);
-    return file.commit() ? path : QString();
+    if (!file.commit())
+        return {};
+    settings::Settings::makePrivate(path);
+    return path;
 }
 
 } // namespace veltora::mail

@@ -42,6 +42,7 @@ void write(const QString &key, const QString &type, const QVariant &value)
     file.setValue(key + kTypeSuffix, type);
     file.sync();
     check(file, "write");
+    settings::Settings::makePrivate(Preferences::filePath());
 }
 
 } // namespace

@@ -4,6 +4,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -55,9 +59,53 @@ bool Settings::contains(const QString &key)
 
 void Settings::setValue(const QString &key, const QString &value)
 {
-    QSettings file(filePath(), QSettings::IniFormat);
-    file.setValue(key, value);
-    file.sync();
+    {
+        QSettings file(filePath(), QSettings::IniFormat);
+        file.setValue(key, value);
+        file.sync();
+    }
+    // It may hold secrets (the mail password, keys).
+    makePrivate(filePath());
+}
+
+namespace {
+
+const QFile::Permissions kGroupAndOther = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                          | QFile::ReadOther | QFile::WriteOther
+                                          | QFile::ExeOther;
+const QFile::Permissions kPrivateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                          | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+
+/// Makes the folder and, once per process, everything in it the owner's alone.
+void makeDataFolderPrivate(const QString &dir)
+{
+    static QMutex mutex;
+    static QSet<QString> walked;
+    const QMutexLocker lock(&mutex);
+    Settings::makePrivate(dir);
+    if (walked.contains(dir))
+        return;
+    walked.insert(dir);
+    QDirIterator entries(dir,
+                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        if (!entries.fileInfo().isSymLink())
+            Settings::makePrivate(path);
+    }
+}
+
+} // namespace
+
+bool Settings::makePrivate(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isSymLink())
+        return false;
+    const QFile::Permissions now = info.permissions();
+    const QFile::Permissions wanted = info.isDir() ? kPrivateFolder : now & ~kGroupAndOther;
+    return now == wanted || QFile::setPermissions(path, wanted);
 }
 
 QString Settings::dataDir()
@@ -68,6 +116,7 @@ QString Settings::dataDir()
         dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     }
     QDir().mkpath(dir);
+    makeDataFolderPrivate(dir);
     return dir;
 }
 

@@ -22,12 +22,19 @@ public:
 
     /// `<config>/Veltora/veltora_admin/settings.ini`, or `VELTORA_SETTINGS_FILE`.
     static QString filePath();
-    /// The per-user data folder; created on first use. `VELTORA_DATA_DIR` overrides it.
+    /// The per-user data folder; created on first use. `VELTORA_DATA_DIR` overrides it. It
+    /// holds the store, sign-in codes and invitation passwords in the outbox, so it is the
+    /// owner's alone: made 0700, and the first use in a process takes every group and other
+    /// permission off the folder and everything in it (left by an older version or a umask).
     static QString dataDir();
     /// A path inside the data folder.
     static QString dataPath(const QString &name);
 
     static QString environmentName(const QString &key);
+
+    /// Takes every group and other permission off the file or folder (umask aside): a file
+    /// keeps its owner's bits, a folder becomes 0700. Answers false when that failed.
+    static bool makePrivate(const QString &path);
 };
 
 } // namespace veltora::settings

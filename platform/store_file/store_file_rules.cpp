@@ -67,6 +67,10 @@ QString StoreFileRules::createIfMissing(const QString &path, qint32 applicationI
     sqlite3 *db = nullptr;
     int rc = sqlite3_open_v2(made.toUtf8().constData(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // The owner's alone before anything is written: the log and shared-memory files that
+    // SQLite makes beside it take the file's permissions.
+    if (rc == SQLITE_OK)
+        QFile::setPermissions(made, QFile::ReadOwner | QFile::WriteOwner);
     const QString mark = QStringLiteral("PRAGMA application_id = %1; PRAGMA journal_mode = WAL;")
                              .arg(applicationId);
     if (rc == SQLITE_OK)

@@ -3,10 +3,14 @@
 #include "platform/auth/embedded_auth_backend.h"
 #include "platform/firestore/embedded_backend.h"
 #include "platform/firestore/firestore.h"
+#include "platform/mail/mail_outbox.h"
+#include "platform/preferences/preferences.h"
+#include "platform/settings/settings.h"
 #include "tests/seed/seed_program_run.h"
 #include "tests/stubs/qt_printers.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -15,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+
+#include <sys/stat.h>
 
 namespace veltora::seed::test {
 namespace {
@@ -282,6 +288,89 @@ TEST_F(SeedProgramTest, StaffModulesOutsideTheTableAreRefused)
                 << email;
         }
     }
+}
+
+
+/// The paths in `folder` (itself included) that a group or others may read, write or enter,
+/// with their modes.
+QStringList sharedEntries(const QString &folder)
+{
+    QStringList shared;
+    QStringList paths{folder};
+    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System
+                                     | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext())
+        paths << entries.next();
+    for (const QString &path : paths) {
+        struct stat status = {};
+        if (::lstat(QFile::encodeName(path).constData(), &status) == 0
+            && (status.st_mode & 077) != 0)
+            shared << QStringLiteral("%1 %2").arg(path).arg(status.st_mode & 0777, 0, 8);
+    }
+    return shared;
+}
+
+/// A umask that lets a group and others read, as many systems have, for the test's length.
+struct OpenUmask
+{
+    OpenUmask()
+        : old(::umask(022))
+    {}
+    ~OpenUmask() { ::umask(old); }
+    mode_t old;
+};
+
+// The data folder holds the store, sign-in codes and temporary passwords: the seed program
+// makes it and every file in it the owner's alone, and tightens what an earlier run or a
+// hand left open.
+TEST_F(SeedProgramTest, TheDataFolderAndEveryFileInItAreTheOwnersAlone)
+{
+    const OpenUmask umask;
+    ProgramRun run = runSeed();
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(storePath()));
+    EXPECT_EQ(sharedEntries(dataDir()), QStringList());
+
+    // Left open: the folder, the store and an old mail in the outbox.
+    QDir().mkpath(dataDir() + QStringLiteral("/outbox"));
+    QFile old(dataDir() + QStringLiteral("/outbox/old.eml"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("Kod: 123456");
+    old.close();
+    for (const auto &[path, mode] : {std::pair{dataDir(), 0755}, {storePath(), 0644},
+                                     {dataDir() + QStringLiteral("/outbox"), 0777},
+                                     {old.fileName(), 0664}})
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+    ASSERT_EQ(sharedEntries(dataDir()).size(), 4);
+    run = runSeed();
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(sharedEntries(dataDir()), QStringList());
+}
+
+// The panel's own files, while the store is open: the store with its log and shared-memory
+// files, the preferences and the outbox's mails.
+TEST(DataFolder, ThePanelsFilesAreTheOwnersAlone)
+{
+    const OpenUmask umask;
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString dataDir = home.filePath(QStringLiteral("data"));
+    qputenv("VELTORA_DATA_DIR", QFile::encodeName(dataDir));
+    const QString store = settings::Settings::dataPath(QStringLiteral("veltora_store.db"));
+    {
+        firestore::Firestore db(std::make_unique<firestore::EmbeddedBackend>(store));
+        QCoro::waitFor(db.doc(QStringLiteral("notes/a")).set({{"text", "not"}}));
+        auth::EmbeddedAccountAdmin accounts(store);
+        QCoro::waitFor(accounts.createUser(QStringLiteral("a@veltora.test"),
+                                           QStringLiteral("Vt!1234#Ab"), QString()));
+        preferences::Preferences::setString(QStringLiteral("email"), QStringLiteral("a@b.c"));
+        EXPECT_FALSE(mail::MailOutbox::deliver("Kod: 123456").isEmpty());
+        EXPECT_TRUE(QFileInfo::exists(store + QStringLiteral("-wal")));
+        EXPECT_EQ(sharedEntries(dataDir), QStringList());
+    }
+    EXPECT_EQ(sharedEntries(dataDir), QStringList());
+    qunsetenv("VELTORA_DATA_DIR");
 }
 
 } // namespace
