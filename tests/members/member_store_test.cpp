@@ -197,6 +197,45 @@ TEST_F(MemberStoreTest, StaffRolesOnlyFromAHeadManagerAndNeverOnAStaffAccount)
     }
 }
 
+// Points, levels, cosmetics and premium are a member's: a staff account's profile takes none
+// of them, whoever asks, and a missing profile is not made by them.
+TEST_F(MemberStoreTest, RewardsNeverReachAStaffAccount)
+{
+    using services::AccountGuard;
+    set(QStringLiteral("users/m1"), {{QStringLiteral("role"), QStringLiteral("user")}});
+    const struct
+    {
+        const char *name;
+        std::function<QCoro::Task<void>(QString)> write;
+    } writes[] = {
+        {"points", [](QString uid) { return MemberStore::addPoints(uid, 50); }},
+        {"level",
+         [](QString uid) {
+             return MemberStore::setGamification(uid, QStringLiteral("900"), QStringLiteral("4"));
+         }},
+        {"cosmetics",
+         [](QString uid) {
+             return MemberStore::setCosmetics(uid, QStringLiteral("efsane"),
+                                              QStringLiteral("altin"));
+         }},
+        {"premium", [](QString uid) { return MemberStore::setPremium(uid, 2, 3); }},
+    };
+    signedIn->signInAs(QStringLiteral("busra@veltora.test"));
+    for (const auto &w : writes) {
+        SCOPED_TRACE(w.name);
+        for (const QString &uid : {staff, boss}) {
+            const Map before = get(QStringLiteral("users/") + uid).data();
+            EXPECT_EQ(errorOf(w.write(uid)), AccountGuard::kStaffData);
+            EXPECT_EQ(get(QStringLiteral("users/") + uid).data(), before);
+        }
+        EXPECT_EQ(errorOf(w.write(QStringLiteral("no-such-member"))), AccountGuard::kNoProfile);
+        EXPECT_FALSE(get(QStringLiteral("users/no-such-member")).exists());
+        const Map before = get(QStringLiteral("users/m1")).data();
+        EXPECT_EQ(errorOf(w.write(QStringLiteral("m1"))), "none");
+        EXPECT_NE(get(QStringLiteral("users/m1")).data(), before);
+    }
+}
+
 TEST_F(MemberStoreTest, RankingFiltersAndOrder)
 {
     const auto profile = [](const char *exam, qint64 tier, const char *role, Value xp) {

@@ -77,19 +77,19 @@ QCoro::Task<BlogAuthorAccounts::Created> BlogAuthorAccounts::create(Form form)
 
 QCoro::Task<void> BlogAuthorAccounts::resetTempPassword(QString uid, QString password)
 {
-    // Only the account whose profile is this author's gets the password: checked before
-    // the password is set, and again with the record's write.
-    auto checking = BlogAuthorStore::passwordRefusal(uid);
-    if (const std::optional<QString> refusal = co_await checking)
-        throw Refusal(*refusal);
+    // Only the account whose profile is this author's gets the password, decided and held
+    // while the password is set.
     auth::AccountAdmin *admin = services::AdminAuthService::accountAdmin();
     if (!admin) {
         throw std::runtime_error(
             QStringLiteral("Hizmet hesabı yetkilendirme jetonu temin edilemedi.").toStdString());
     }
-    auto update = admin->updateUser(uid, password, std::nullopt);
-    co_await update;
-    auto write = BlogAuthorStore::setTempPassword(uid, password);
+    const services::AccountGuard::Outside setPassword = [&]() -> QCoro::Task<QString> {
+        auto update = admin->updateUser(uid, password, std::nullopt);
+        co_await update;
+        co_return uid;
+    };
+    auto write = BlogAuthorStore::setTempPassword(uid, password, setPassword);
     if (const std::optional<QString> refusal = co_await write)
         throw Refusal(*refusal);
 }

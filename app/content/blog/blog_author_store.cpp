@@ -72,15 +72,8 @@ QCoro::Task<std::optional<QString>> BlogAuthorStore::create(NewAuthor author)
     co_return refusal;
 }
 
-QCoro::Task<std::optional<QString>> BlogAuthorStore::passwordRefusal(QString uid)
-{
-    auto checking = services::AccountGuard::check(
-        {services::AccountGuard::Change::BlogPassword, uid, {}});
-    const std::optional<QString> refusal = co_await checking;
-    co_return refusal;
-}
-
-QCoro::Task<std::optional<QString>> BlogAuthorStore::setTempPassword(QString uid, QString password)
+QCoro::Task<std::optional<QString>> BlogAuthorStore::setTempPassword(
+    QString uid, QString password, services::AccountGuard::Outside setPassword)
 {
     const firestore::DocumentReference record = recordRef(uid);
     const firestore::DocumentReference profile = profileRef(uid);
@@ -89,14 +82,13 @@ QCoro::Task<std::optional<QString>> BlogAuthorStore::setTempPassword(QString uid
                      {QStringLiteral("lastUpdated"), FieldValue::serverTimestamp()}};
     const Map flag{{QStringLiteral("mustChangePassword"), true}};
     // Named tasks: GCC 12 destroys temporaries of a co_await expression twice.
-    auto writing
-        = services::AccountGuard::run({services::AccountGuard::Change::BlogPassword, uid, {}},
-                                      [&](firestore::Transaction &tx,
-                                          const firestore::DocumentSnapshot &) -> QCoro::Task<void> {
-                                          tx.update(record, fields);
-                                          tx.set(profile, flag, true);
-                                          co_return;
-                                      });
+    auto writing = services::AccountGuard::runHeld(
+        {services::AccountGuard::Change::BlogPassword, uid, {}}, setPassword,
+        [&](firestore::Transaction &tx, const firestore::DocumentSnapshot &) -> QCoro::Task<void> {
+            tx.update(record, fields);
+            tx.set(profile, flag, true);
+            co_return;
+        });
     const std::optional<QString> refusal = co_await writing;
     co_return refusal;
 }
@@ -112,16 +104,21 @@ QCoro::Task<void> BlogAuthorStore::setStatus(QString uid, QString status)
 QCoro::Task<void> BlogAuthorStore::remove(QString uid)
 {
     const firestore::DocumentReference record = recordRef(uid);
-    auto removal = record.remove();
-    co_await removal;
     const firestore::DocumentReference profile = profileRef(uid);
-    auto read = profile.get();
-    const firestore::DocumentSnapshot current = co_await read;
-    Map fields{{QStringLiteral("isBlogAuthor"), false}};
-    if (!session::UserRole::mayUsePanel(current.get(QStringLiteral("role")).toString()))
-        fields.insert(QStringLiteral("role"), QStringLiteral("user"));
-    auto write = profile.set(fields, true);
-    co_await write;
+    // The role is read and written in one transaction: an account made staff meanwhile
+    // keeps its role.
+    auto removing = services::AccountGuard::enforce(
+        {services::AccountGuard::Change::BlogAuthorRemoval, uid, {}},
+        [&](firestore::Transaction &tx,
+            const firestore::DocumentSnapshot &current) -> QCoro::Task<void> {
+            Map fields{{QStringLiteral("isBlogAuthor"), false}};
+            if (!session::UserRole::mayUsePanel(current.get(QStringLiteral("role")).toString()))
+                fields.insert(QStringLiteral("role"), QStringLiteral("user"));
+            tx.remove(record);
+            tx.set(profile, fields, true);
+            co_return;
+        });
+    co_await removing;
 }
 
 } // namespace veltora::content

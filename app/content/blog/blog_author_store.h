@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/services/account_guard.h"
 #include "platform/firestore/query.h"
 
 #include <QCoroTask>
@@ -35,15 +36,16 @@ public:
     /// in one transaction, unless the account is a staff account or the signed-in account
     /// is not staff: then answers the refusal with nothing written.
     static QCoro::Task<std::optional<QString>> create(NewAuthor author);
-    /// Why a temporary password may not be set for the author `uid`, or none: only the
-    /// account whose profile is an author's (role `yazar`) with this author's record.
-    static QCoro::Task<std::optional<QString>> passwordRefusal(QString uid);
-    /// The record's new temporary password and the profile's password flag, in one
-    /// transaction that checks passwordRefusal()'s rule first (its refusal is answered).
-    static QCoro::Task<std::optional<QString>> setTempPassword(QString uid, QString password);
+    /// A new temporary password for the author `uid`, only for the account whose profile is
+    /// an author's (role `yazar`) with this author's record: the rule is decided and held
+    /// (AccountGuard::runHeld), `setPassword` sets the password, then the record's new
+    /// temporary password and the profile's password flag are written. Answers the refusal;
+    /// a refusal of the first check sets no password.
+    static QCoro::Task<std::optional<QString>> setTempPassword(
+        QString uid, QString password, services::AccountGuard::Outside setPassword);
     static QCoro::Task<void> setStatus(QString uid, QString status);
-    /// Deletes the record, then takes the author role from the profile; a staff role
-    /// stays as it is.
+    /// Deletes the record and takes the author role from the profile in one transaction of
+    /// the account guard; a staff role stays as it is.
     static QCoro::Task<void> remove(QString uid);
 };
 

@@ -38,10 +38,18 @@ Map oneField(const QString &name, const Value &value)
     return Map{{name, value}};
 }
 
+/// A write into a member's profile, refused (AccountGuard::Refusal) for a staff account or a
+/// missing profile.
 QCoro::Task<void> update(QString uid, Map fields)
 {
     const firestore::DocumentReference ref = profile(uid);
-    co_await ref.update(fields);
+    QCoro::Task<void> writing = services::AccountGuard::enforce(
+        {services::AccountGuard::Change::MemberData, uid, {}},
+        [&](firestore::Transaction &tx, const firestore::DocumentSnapshot &) -> QCoro::Task<void> {
+            tx.update(ref, fields);
+            co_return;
+        });
+    co_await writing;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/members/requests/request_store.h"
 
 #include "app/members/requests/admin_request.h"
+#include "app/services/account_guard.h"
 #include "app/services/backends.h"
 #include "platform/firestore/collection_reference.h"
 #include "platform/firestore/firestore.h"
@@ -141,9 +142,11 @@ QCoro::Task<RequestStore::Decision> RequestStore::decideExamChange(QString reque
     const DocumentReference publicProfile = db->collection(QStringLiteral("public_profiles"))
                                                 .doc(uid);
     Decision decision = Decision::Gone;
-    // The body runs again when the request changed between its read and the commit.
-    const std::function<QCoro::Task<void>(firestore::Transaction &)> body =
-        [&](firestore::Transaction &tx) -> QCoro::Task<void> {
+    // The body runs again when the request changed between its read and the commit. An
+    // approval writes into the member's account: the guard's member rules decide it in the
+    // same transaction (never a staff account).
+    const services::AccountGuard::Writes writes =
+        [&](firestore::Transaction &tx, const firestore::DocumentSnapshot &) -> QCoro::Task<void> {
         const firestore::DocumentSnapshot snapshot = co_await tx.get(requestRef);
         if (!snapshot.exists()) {
             decision = Decision::Gone;
@@ -161,6 +164,18 @@ QCoro::Task<RequestStore::Decision> RequestStore::decideExamChange(QString reque
             tx.update(requestRef, statusField(AdminRequest::rejected));
         }
         decision = Decision::Written;
+    };
+    if (approve) {
+        QCoro::Task<void> approving = services::AccountGuard::enforce(
+            {services::AccountGuard::Change::MemberData, uid, {}}, writes);
+        co_await approving;
+        co_return decision;
+    }
+    const firestore::DocumentSnapshot unread;
+    const std::function<QCoro::Task<void>(firestore::Transaction &)> body =
+        [&](firestore::Transaction &tx) -> QCoro::Task<void> {
+        QCoro::Task<void> rejecting = writes(tx, unread);
+        co_await rejecting;
     };
     // A named body: GCC 12 destroys temporaries of a co_await twice.
     co_await db->runTransaction(body);

@@ -42,7 +42,8 @@ public:
     /// Decides an exam change in one transaction, while the request's status still is
     /// `shownStatus` (a missing status reads as "pending"). Approval resets the member's
     /// progress in `users/{uid}` (which must exist) and `public_profiles/{uid}` and marks
-    /// the request resolved; rejection only marks it rejected.
+    /// the request resolved, under the account guard's member rules (AccountGuard::Refusal
+    /// for a staff account, nothing written); rejection only marks it rejected.
     static QCoro::Task<Decision> decideExamChange(QString requestId, QString uid,
                                                   firestore::Value requestedExam, bool approve,
                                                   QString shownStatus);

@@ -41,27 +41,27 @@ QCoro::Task<StaffCredentials> StaffInvitation::invite(Form form)
         throw std::invalid_argument(refusal->toStdString());
 
     // The address may belong to an account already (its letter case aside), which the
-    // invitation takes over: the rule is checked before its password is replaced, and
-    // again with the profile writes.
+    // invitation takes over: the rule is decided and held before its password is replaced.
     QCoro::Task<std::optional<QString>> lookup = services::AccountGuard::accountIdOf(email);
     const std::optional<QString> existing = co_await lookup;
-    QCoro::Task<std::optional<QString>> checking = StaffStore::invitationRefusal(existing.value_or(
-                                                                                     QString()),
-                                                                                 form.role);
-    if (const std::optional<QString> refusal = co_await checking)
-        throw services::AccountGuard::Refusal(*refusal);
 
     StaffCredentials credentials;
     credentials.password = StaffCredentials::makeTemporaryPassword();
     const QString accountName = orDefault(name, "Yeni Yetkili");
-    QCoro::Task<QString> account
-        = AdminAuthService::createOrUpdateAdminAuthUser(accountName, email, credentials.password);
-    const QString uid = co_await account;
-
-    QCoro::Task<void> profile = StaffStore::writeInvitedProfile(uid, accountName, email, form.role,
-                                                                form.permissions,
-                                                                orDefault(name, "Admin"));
-    co_await profile;
+    QString uid;
+    const services::AccountGuard::Outside setPassword = [&]() -> QCoro::Task<QString> {
+        QCoro::Task<QString> account
+            = AdminAuthService::createOrUpdateAdminAuthUser(accountName, email,
+                                                            credentials.password);
+        uid = co_await account;
+        co_return uid;
+    };
+    const StaffStore::Invitation invitation{accountName, email, form.role, form.permissions,
+                                            orDefault(name, "Admin")};
+    QCoro::Task<std::optional<QString>> inviting = StaffStore::invite(existing.value_or(QString()),
+                                                                      invitation, setPassword);
+    if (const std::optional<QString> refusal = co_await inviting)
+        throw services::AccountGuard::Refusal(*refusal);
 
     credentials.name = orDefault(name, "Yeni Yönetici");
     credentials.email = email;
@@ -79,21 +79,25 @@ QCoro::Task<StaffCredentials> StaffInvitation::invite(Form form)
 QCoro::Task<StaffCredentials> StaffInvitation::resetPassword(QString name, QString email,
                                                              QString role)
 {
-    // Only the account of a staff profile gets a new password, by a head manager.
+    // Only the account of a staff profile gets a new password, by a head manager, with the
+    // decision held while the password is set.
     QCoro::Task<std::optional<QString>> lookup = services::AccountGuard::accountIdOf(email);
     const std::optional<QString> existing = co_await lookup;
     if (!existing)
         throw services::AccountGuard::Refusal(services::AccountGuard::kNotStaff);
-    QCoro::Task<std::optional<QString>> checking = StaffStore::passwordResetRefusal(*existing);
-    if (const std::optional<QString> refusal = co_await checking)
-        throw services::AccountGuard::Refusal(*refusal);
 
     StaffCredentials credentials{name, email, StaffCredentials::makeTemporaryPassword(), role, {}};
-    QCoro::Task<QString> account
-        = AdminAuthService::createOrUpdateAdminAuthUser(name, email, credentials.password);
-    const QString uid = co_await account;
-    QCoro::Task<void> flags = StaffStore::markPasswordReset(uid);
-    co_await flags;
+    QString uid;
+    const services::AccountGuard::Outside setPassword = [&]() -> QCoro::Task<QString> {
+        QCoro::Task<QString> account
+            = AdminAuthService::createOrUpdateAdminAuthUser(name, email, credentials.password);
+        uid = co_await account;
+        co_return uid;
+    };
+    QCoro::Task<std::optional<QString>> resetting = StaffStore::resetPassword(*existing,
+                                                                              setPassword);
+    if (const std::optional<QString> refusal = co_await resetting)
+        throw services::AccountGuard::Refusal(*refusal);
 
     credentials.downloadCode = StaffCredentials::makeDownloadCode();
     QCoro::Task<bool> mail = resendMail(credentials);

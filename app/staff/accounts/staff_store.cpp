@@ -87,65 +87,49 @@ QCoro::Task<std::optional<QString>> StaffStore::demote(QString uid)
     co_return refusal;
 }
 
-QCoro::Task<std::optional<QString>> StaffStore::invitationRefusal(QString uid, QString role)
-{
-    QCoro::Task<std::optional<QString>> checking = Guard::check(
-        {Guard::Change::StaffInvitation, uid, role});
-    const std::optional<QString> refusal = co_await checking;
-    co_return refusal;
-}
-
-QCoro::Task<void> StaffStore::writeInvitedProfile(QString uid, QString displayName, QString email,
-                                                  QString role, QMap<QString, bool> permissions,
-                                                  QString publicName)
+QCoro::Task<std::optional<QString>> StaffStore::invite(QString uid, Invitation invitation,
+                                                       Guard::Outside setPassword)
 {
     const Map fields{
-        {QStringLiteral("displayName"), displayName},
-        {QStringLiteral("email"), email},
-        {QStringLiteral("role"), role},
-        {QStringLiteral("permissions"), PermissionCatalogue::toMap(permissions)},
+        {QStringLiteral("displayName"), invitation.displayName},
+        {QStringLiteral("email"), invitation.email},
+        {QStringLiteral("role"), invitation.role},
+        {QStringLiteral("permissions"), PermissionCatalogue::toMap(invitation.permissions)},
         {QStringLiteral("isFirstLogin"), true},
         {QStringLiteral("mustChangePassword"), true},
         {QStringLiteral("updatedAt"), FieldValue::serverTimestamp()},
     };
-    const Map publicFields{{QStringLiteral("role"), role},
-                           {QStringLiteral("displayName"), publicName}};
+    const Map publicFields{{QStringLiteral("role"), invitation.role},
+                           {QStringLiteral("displayName"), invitation.publicName}};
     Firestore *db = staffDatabase();
-    const firestore::DocumentReference profile = db->collection(kUsers).doc(uid);
-    const firestore::DocumentReference publicProfile = db->collection(kPublicProfiles).doc(uid);
-    QCoro::Task<void> writing = Guard::enforce({Guard::Change::StaffInvitation, uid, role},
-                                               [&](firestore::Transaction &tx,
-                                                   const firestore::DocumentSnapshot &)
-                                                   -> QCoro::Task<void> {
-                                                   tx.set(profile, fields, true);
-                                                   tx.set(publicProfile, publicFields, true);
-                                                   co_return;
-                                               });
-    co_await writing;
-}
-
-QCoro::Task<std::optional<QString>> StaffStore::passwordResetRefusal(QString uid)
-{
-    QCoro::Task<std::optional<QString>> checking = Guard::check(
-        {Guard::Change::StaffPassword, uid, {}});
-    const std::optional<QString> refusal = co_await checking;
+    QCoro::Task<std::optional<QString>> inviting = Guard::runHeld(
+        {Guard::Change::StaffInvitation, uid, invitation.role}, setPassword,
+        [&](firestore::Transaction &tx,
+            const firestore::DocumentSnapshot &profile) -> QCoro::Task<void> {
+            tx.set(db->collection(kUsers).doc(profile.id()), fields, true);
+            tx.set(db->collection(kPublicProfiles).doc(profile.id()), publicFields, true);
+            co_return;
+        });
+    const std::optional<QString> refusal = co_await inviting;
     co_return refusal;
 }
 
-QCoro::Task<void> StaffStore::markPasswordReset(QString uid)
+QCoro::Task<std::optional<QString>> StaffStore::resetPassword(QString uid,
+                                                              Guard::Outside setPassword)
 {
     const Map fields{{QStringLiteral("mustChangePassword"), true},
                      {QStringLiteral("isFirstLogin"), true},
                      {QStringLiteral("updatedAt"), FieldValue::serverTimestamp()}};
-    const firestore::DocumentReference profile = staffDatabase()->collection(kUsers).doc(uid);
-    QCoro::Task<void> writing = Guard::enforce({Guard::Change::StaffPassword, uid, {}},
-                                               [&](firestore::Transaction &tx,
-                                                   const firestore::DocumentSnapshot &)
-                                                   -> QCoro::Task<void> {
-                                                   tx.set(profile, fields, true);
-                                                   co_return;
-                                               });
-    co_await writing;
+    Firestore *db = staffDatabase();
+    QCoro::Task<std::optional<QString>> resetting = Guard::runHeld(
+        {Guard::Change::StaffPassword, uid, {}}, setPassword,
+        [&](firestore::Transaction &tx,
+            const firestore::DocumentSnapshot &profile) -> QCoro::Task<void> {
+            tx.set(db->collection(kUsers).doc(profile.id()), fields, true);
+            co_return;
+        });
+    const std::optional<QString> refusal = co_await resetting;
+    co_return refusal;
 }
 
 } // namespace veltora::staff

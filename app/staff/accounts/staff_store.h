@@ -37,21 +37,26 @@ public:
     /// refusal is answered with nothing written, none when demoted.
     static QCoro::Task<std::optional<QString>> demote(QString uid);
 
-    /// Why the signed-in account may not invite the account of `uid` (empty: an address
-    /// without an account), or none.
-    static QCoro::Task<std::optional<QString>> invitationRefusal(QString uid, QString role);
-    /// The invitation's profile fields (name, address, role, permissions and the two flags
-    /// that ask for a permanent password at the next sign-in) and public profile fields
-    /// (role, `publicName`), merged, in one transaction that checks the rule first.
-    /// Raises AccountGuard::Refusal with nothing written.
-    static QCoro::Task<void> writeInvitedProfile(QString uid, QString displayName, QString email,
-                                                 QString role, QMap<QString, bool> permissions,
-                                                 QString publicName);
-    /// Why the signed-in account may not reset the staff account's password, or none.
-    static QCoro::Task<std::optional<QString>> passwordResetRefusal(QString uid);
-    /// After a password reset: the two flags again, merged, when the rule still allows it
-    /// (else AccountGuard::Refusal).
-    static QCoro::Task<void> markPasswordReset(QString uid);
+    /// The fields an invitation writes.
+    struct Invitation
+    {
+        QString displayName;
+        QString email;
+        QString role;
+        QMap<QString, bool> permissions;
+        QString publicName; ///< the public profile's `displayName`
+    };
+    /// The invitation of the account `uid` (empty: an address without an account), with
+    /// the decision held across the password (AccountGuard::runHeld): the rule is checked,
+    /// then `setPassword` sets the password and answers the account's id, then the profile
+    /// fields (name, address, role, permissions and the two flags that ask for a permanent
+    /// password at the next sign-in) and the public profile fields (role, `publicName`) are
+    /// merged. Answers the refusal; a refusal of the first check sets no password.
+    static QCoro::Task<std::optional<QString>> invite(QString uid, Invitation invitation,
+                                                      services::AccountGuard::Outside setPassword);
+    /// A staff member's password reset on the same road; then the two flags again, merged.
+    static QCoro::Task<std::optional<QString>> resetPassword(
+        QString uid, services::AccountGuard::Outside setPassword);
 
     static inline const QString kSelfDemotion = services::AccountGuard::kSelfDemotion;
 };

@@ -87,6 +87,16 @@ TEST_F(BlogAccounts, ExistingAccountsBecomeAuthorsWithoutATemporaryPassword)
     EXPECT_EQ(profile.value("displayName").toString(), QStringLiteral("Üye Yazar"));
     EXPECT_TRUE(signsIn(QStringLiteral("uye@veltora.test"), kPassword)) << "password unchanged";
 
+    // A profile that asks for no new password, or says nothing of it, is not made to ask.
+    const QString settled = addAccount(QStringLiteral("kalici@veltora.test"),
+                                       QStringLiteral("user"), {{"mustChangePassword", false}});
+    const QString silent = addAccount(QStringLiteral("sessiz@veltora.test"),
+                                      QStringLiteral("user"));
+    create(QStringLiteral("kalici@veltora.test"));
+    create(QStringLiteral("sessiz@veltora.test"));
+    EXPECT_EQ(get(QStringLiteral("users/") + settled).get("mustChangePassword"), Value(false));
+    EXPECT_FALSE(get(QStringLiteral("users/") + silent).contains("mustChangePassword"));
+
     // An account without a profile, its address typed in other letter cases: both
     // documents take the account's id.
     const QString orphanId
@@ -147,6 +157,9 @@ TEST_F(BlogAccounts, AResetWhoseAccountCannotBeChangedWritesNothing)
                                      QStringLiteral("yonetici"));
     // A record under a head manager's id (written by hand, or before staff were refused).
     set(QStringLiteral("blog_authors/") + staff, {{"uid", staff}, {"tempPassword", "VtOld#2345x"}});
+    // An author's profile without the author's record.
+    const QString unrecorded = addAccount(QStringLiteral("kayitsiz@veltora.test"),
+                                          QStringLiteral("yazar"));
     const struct
     {
         const char *name;
@@ -158,6 +171,7 @@ TEST_F(BlogAccounts, AResetWhoseAccountCannotBeChangedWritesNothing)
         {"no author's account under the id", QStringLiteral("yazar_veltora_test"),
          QStringLiteral("VtNew#2345x"), true},
         {"a head manager's id", staff, QStringLiteral("VtNew#2345x"), true},
+        {"an author's profile without a record", unrecorded, QStringLiteral("VtNew#2345x"), true},
         {"refused password", created.uid, QStringLiteral("123"), true},
     };
     for (const auto &c : cases) {
@@ -170,6 +184,7 @@ TEST_F(BlogAccounts, AResetWhoseAccountCannotBeChangedWritesNothing)
                   QStringLiteral("VtAb3#cdefg"));
         EXPECT_TRUE(signsIn(created.email, QStringLiteral("VtAb3#cdefg")));
         EXPECT_TRUE(signsIn(QStringLiteral("yonetici@veltora.test"), kPassword));
+        EXPECT_TRUE(signsIn(QStringLiteral("kayitsiz@veltora.test"), kPassword));
         EXPECT_EQ(get(QStringLiteral("blog_authors/") + staff).get("tempPassword").toString(),
                   QStringLiteral("VtOld#2345x"));
     }

@@ -9,6 +9,7 @@
 #include "app/members/requests/request_card.h"
 #include "app/members/requests/request_store.h"
 #include "app/members/requests/request_tab_button.h"
+#include "app/services/account_guard.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/transient_message_bar.h"
 
@@ -190,6 +191,30 @@ TEST_F(DecisionsTest, ExamChangeForAMissingProfileWritesNothingAndSaysWhy)
     EXPECT_FALSE(orphan->approveButton()->isVisibleTo(orphan));
     EXPECT_FALSE(orphan->rejectButton()->isVisibleTo(orphan));
     EXPECT_FALSE(orphan->clearButton()->isVisibleTo(orphan));
+}
+
+// An exam change in a head manager's name, approved by whoever holds the requests module,
+// resets nothing of the staff account: refused with the guard's text, the request pending.
+TEST_F(DecisionsTest, AnExamChangeInAStaffAccountsNameChangesNothing)
+{
+    seedMember("boss");
+    const firestore::Map headManager{{"role", "yonetici"}};
+    QCoro::waitFor(firestore::Firestore::instance()->doc("users/boss").update(headManager));
+    const firestore::Map profile = doc("users/boss").data();
+    const firestore::Map publicProfile = doc("public_profiles/boss").data();
+    const QString id = addRequest(
+        {{"type", "exam_change"}, {"uid", "boss"}, {"requestedExam", "yks"}, {"status", "pending"}});
+    open();
+    view->selectTab(kExamTab);
+    members::ExamChangeCard *card = examCard(id);
+    ASSERT_NE(card, nullptr);
+    runOperation(id, [&] { card->approveButton()->click(); });
+    EXPECT_TRUE(barText().contains(services::AccountGuard::kStaffData)) << barText().toStdString();
+    EXPECT_EQ(barColor(), ui::TransientMessageBar::color(ui::TransientMessageBar::Kind::Error));
+    EXPECT_EQ(doc("users/boss").data(), profile);
+    EXPECT_EQ(doc("public_profiles/boss").data(), publicProfile);
+    EXPECT_EQ(doc("admin_requests/" + id).get("status"), Value("pending"));
+    EXPECT_TRUE(notifications("boss").isEmpty());
 }
 
 TEST_F(DecisionsTest, AStaleDecisionWritesNothing)

@@ -288,6 +288,19 @@ TEST_F(AdminManagementViewTest, DemotionRefusesTheLastHeadManagerAndOneself)
     click(sheet->findChild<QPushButton *>("confirmNo"));
     EXPECT_TRUE(waitFor([&] { return !ui::ModalSheet::topmost<ui::ConfirmSheet>(view); }));
     EXPECT_EQ(get("users/" + admin).get("role").toString(), "admin");
+
+    // The viewer loses the head manager's role while the question is open: the demotion is
+    // refused at its commit and told so in red, never as done.
+    click(card(admin)->demoteButton());
+    ASSERT_TRUE(waitFor([&] { return (sheet = ui::ModalSheet::topmost<ui::ConfirmSheet>(view)); }));
+    blockingWait(db()->doc("users/" + managerUid).update({{"role", "admin"}}));
+    click(sheet->findChild<QPushButton *>("confirmYes"));
+    ASSERT_TRUE(waitFor([&] { return barText(view) == services::AccountGuard::kHeadManagersOnly; }))
+        << barText(view).toStdString();
+    EXPECT_TRUE(test::near(barColor(view), ui::Theme::red()));
+    EXPECT_EQ(get("users/" + admin).get("role").toString(), "admin");
+    blockingWait(db()->doc("users/" + managerUid).update({{"role", "yonetici"}}));
+
     click(card(admin)->demoteButton());
     ASSERT_TRUE(waitFor([&] { return (sheet = ui::ModalSheet::topmost<ui::ConfirmSheet>(view)); }));
     click(sheet->findChild<QPushButton *>("confirmYes"));

@@ -2,7 +2,9 @@
 #include "tests/peers/blocking_wait.h"
 #include "tests/staff/staff_fixture.h"
 
+#include "app/services/account_guard.h"
 #include "app/services/admin_auth_service.h"
+#include "tests/support/store_image.h"
 
 using namespace veltora;
 using staff::StaffCredentials;
@@ -144,4 +146,35 @@ TEST_F(StaffInvitationTest, AddressesWithoutAtAreRefusedBeforeAnyWrite)
     for (const QString &email : {QString(), QStringLiteral("   "), QStringLiteral("zeynep")})
         EXPECT_EQ(StaffInvitation::checkEmail(email), StaffInvitation::kInvalidEmail);
     EXPECT_EQ(StaffInvitation::checkEmail(QStringLiteral(" a@b ")), std::nullopt);
+}
+
+// A password reset reaches a staff member's account only, never one's own (changed in the
+// profile settings) and only by a head manager; a refused reset changes no document and no
+// password.
+TEST_F(StaffInvitationTest, RefusedResetsChangeNoPasswordAndNoDocument)
+{
+    addStaff("uye@veltora.test", "user");
+    addStaff("ogretmen@veltora.test", "ogretmen");
+    addStaff("ayse@veltora.test", "admin");
+    const struct
+    {
+        const char *viewer;
+        const char *target;
+        QString refusal;
+    } cases[] = {
+        {"bas@veltora.test", "uye@veltora.test", services::AccountGuard::kNotStaff},
+        {"bas@veltora.test", "ogretmen@veltora.test", services::AccountGuard::kNotStaff},
+        {"bas@veltora.test", "bas@veltora.test", services::AccountGuard::kSelfPassword},
+        {"bas@veltora.test", "BAS@veltora.test", services::AccountGuard::kSelfPassword},
+        {"ayse@veltora.test", "bas@veltora.test", services::AccountGuard::kHeadManagersOnly},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.viewer) + " -> " + c.target);
+        signIn(QString::fromLatin1(c.viewer), kPassword);
+        const test::StoreImage before = test::StoreImage::of(store->storePath());
+        EXPECT_EQ(errorOf(StaffInvitation::resetPassword("Ad", QString::fromLatin1(c.target),
+                                                         "yonetici")),
+                  c.refusal);
+        EXPECT_TRUE(test::StoreImage::of(store->storePath()) == before);
+    }
 }

@@ -125,14 +125,15 @@ TEST_F(StaffStoreTest, TwoProgramsDemotingEachOtherNeverLeaveNoHeadManager)
 {
     const QString a = addStaff("a@veltora.test", "yonetici");
     const QString b = addStaff("b@veltora.test", "yonetici");
-    auto start = [this](const QString &email, const QString &other) {
+    auto start = [this](const QString &email) {
         auto racer = std::make_unique<QProcess>();
         racer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        racer->start(QStringLiteral(DEMOTION_RACER_PROGRAM),
-                     {store->storePath(), email, kPassword, other});
+        racer->start(QStringLiteral(ACCOUNT_RACER_PROGRAM),
+                     {store->storePath(), email, kPassword});
         return racer;
     };
-    std::unique_ptr<QProcess> racers[] = {start("a@veltora.test", b), start("b@veltora.test", a)};
+    std::unique_ptr<QProcess> racers[] = {start("a@veltora.test"), start("b@veltora.test")};
+    const QByteArray commands[] = {"demote " + b.toUtf8() + '\n', "demote " + a.toUtf8() + '\n'};
     auto nextLine = [](QProcess &racer) {
         if (!QTest::qWaitFor([&racer] { return racer.canReadLine(); }, 30000))
             return QStringLiteral("(no answer)");
@@ -146,8 +147,8 @@ TEST_F(StaffStoreTest, TwoProgramsDemotingEachOtherNeverLeaveNoHeadManager)
     for (int round = 0; round < 100; ++round) {
         set("users/" + a, headManager, true);
         set("users/" + b, headManager, true);
-        for (auto &racer : racers)
-            racer->write("go\n");
+        for (int i = 0; i < 2; ++i)
+            racers[i]->write(commands[i]);
         const QStringList outcomes{nextLine(*racers[0]), nextLine(*racers[1])};
         const int left = (get("users/" + a).get("role").toString() == "yonetici")
                          + (get("users/" + b).get("role").toString() == "yonetici");
