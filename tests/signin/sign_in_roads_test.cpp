@@ -195,7 +195,7 @@ TEST_F(SignInRoadsTest, TheChecksOfAMailedCodeAreSharedByEveryScreen)
 
     // A fresh code is checked as before, on a screen that had two wrong entries.
     QCoro::waitFor(db()->doc("admin_login_requests/" + uid).set(request));
-    enter(0, code);
+    roads[0]->verify(code);
     EXPECT_TRUE(QTest::qWaitFor(
         [] { return session::SessionState::isSession2faVerified().value(); }, 10000));
 }
