@@ -24,6 +24,7 @@
 #include "app/ui/live_list_model.h"
 #include "app/ui/scrolling_page.h"
 #include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QPushButton>
 #include <QScrollBar>
@@ -294,6 +295,9 @@ TEST_F(AdminManagementViewTest, DemotionRefusesTheLastHeadManagerAndOneself)
     click(card(admin)->demoteButton());
     ASSERT_TRUE(waitFor([&] { return (sheet = ui::ModalSheet::topmost<ui::ConfirmSheet>(view)); }));
     blockingWait(db()->doc("users/" + managerUid).update({{"role", "admin"}}));
+    // The bar still tells the refusal above: a sentinel in its place first.
+    ui::TransientMessageBar::show(view, QStringLiteral("-"), ui::TransientMessageBar::Kind::Info);
+    ASSERT_EQ(barText(view), QStringLiteral("-"));
     click(sheet->findChild<QPushButton *>("confirmYes"));
     ASSERT_TRUE(waitFor([&] { return barText(view) == services::AccountGuard::kHeadManagersOnly; }))
         << barText(view).toStdString();
