@@ -1,6 +1,7 @@
 #include "tests/screens/known_screen_failures.h"
 #include "tests/screens/screen_checks.h"
 #include "tests/screens/screen_table.h"
+#include "tests/screens/screen_typing.h"
 
 #include "app/dashboard/admin_dashboard.h"
 #include "app/dashboard/admin_sidebar.h"
@@ -92,6 +93,16 @@ QString ScreenContext::text(const QString &usual) const
     return text + domain;
 }
 
+QString ScreenContext::typed(const QString &usual) const
+{
+    return m_typedInput ? ScreenTyping::longRunFor(usual) : usual;
+}
+
+QString ScreenContext::typedName(const QString &usual) const
+{
+    return m_typedInput ? ScreenTyping::longName() : usual;
+}
+
 qint64 ScreenContext::figure(qint64 usual) const
 {
     return m_longContent ? kLongFigure : usual;
@@ -142,8 +153,8 @@ const QString kPassword = QStringLiteral("Ekran-Kontrol-2024!");
 class StoreContext : public ScreenContext
 {
 public:
-    explicit StoreContext(bool longContent)
-        : ScreenContext(longContent)
+    StoreContext(bool longContent, bool typedInput)
+        : ScreenContext(longContent, typedInput)
     {
         session::SessionState::isSession2faVerified().setValue(true);
         session::SessionState::sessionTimeNotifier().setValue(
@@ -180,6 +191,7 @@ enum class Variant {
     Usual,       ///< the sidebar collapsed, the usual texts
     SidebarOpen, ///< the dashboard's sidebar expanded
     LongContent, ///< the sidebar expanded, long names and titles and large figures
+    TypedInput,  ///< the sidebar expanded, long texts typed into every field
 };
 
 struct Case
@@ -200,6 +212,8 @@ struct Case
             key += QStringLiteral("+sidebar");
         else if (variant == Variant::LongContent)
             key += QStringLiteral("+long");
+        else if (variant == Variant::TypedInput)
+            key += QStringLiteral("+typed");
         return key;
     }
     /// The key with only letters, digits and underscores.
@@ -221,7 +235,8 @@ void PrintTo(const Case &c, std::ostream *os)
 
 /// Every page and dialog at the usual size and at the smallest one; a page also at the
 /// smallest size with the sidebar open (a dialog covers the whole window, whatever the
-/// sidebar), and each of them once more with long outside data.
+/// sidebar), and each of them once more with long outside data and once with long texts
+/// typed into its fields.
 QList<Case> allCases()
 {
     const QSize usual(1280, 720);
@@ -234,6 +249,7 @@ QList<Case> allCases()
             if (!entry.dialog && !entry.wholeWindow)
                 cases.append({entry, smallest, Variant::SidebarOpen});
             cases.append({entry, smallest, Variant::LongContent});
+            cases.append({entry, smallest, Variant::TypedInput});
         }
     }
     return cases;
@@ -288,7 +304,8 @@ protected:
 TEST_P(RenderedScreens, FitTheWindowAtItsFirstShow)
 {
     const Case &c = GetParam();
-    auto context = std::make_unique<StoreContext>(c.variant == Variant::LongContent);
+    auto context = std::make_unique<StoreContext>(c.variant == Variant::LongContent,
+                                                  c.variant == Variant::TypedInput);
     ASSERT_TRUE(context->isValid());
     if (c.entry.seed)
         c.entry.seed(*context);
@@ -334,12 +351,32 @@ TEST_P(RenderedScreens, FitTheWindowAtItsFirstShow)
     }
     // A sheet still growing or a layout not yet run on a busy machine is not a fault: the
     // checks are asked again until they pass, and what they still find then is reported.
-    QStringList found;
-    context->waitFor([&] {
-        found = ScreenChecks(window.get(), area).all();
-        return found.isEmpty();
-    });
-    problems += found;
+    const auto check = [&](const QString &prefix) {
+        QStringList found;
+        context->waitFor([&] {
+            found = ScreenChecks(window.get(), area).all();
+            return found.isEmpty();
+        });
+        for (const QString &problem : std::as_const(found))
+            problems.append(prefix + problem);
+    };
+    if (c.variant != Variant::TypedInput) {
+        check(QString());
+    } else {
+        // Both texts into every field, each checked as typed and after what a submit shows.
+        const QList<QPair<QString, QString>> texts{{QStringLiteral("300 letters typed: "),
+                                                    ScreenTyping::longRun()},
+                                                   {QStringLiteral("an 80-letter name typed: "),
+                                                    ScreenTyping::longName()}};
+        for (const auto &[prefix, text] : texts) {
+            ScreenTyping::typeIntoEveryField(area, text);
+            if (c.entry.afterTyping) {
+                ASSERT_TRUE(c.entry.afterTyping(*context, page))
+                    << "the screen did not show what was typed";
+            }
+            check(prefix);
+        }
+    }
     if (!problems.isEmpty()) {
         // A picture of the screen beside the test, for whoever fixes it.
         QDir().mkpath(QStringLiteral("screens_problems"));

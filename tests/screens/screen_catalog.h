@@ -45,6 +45,15 @@ public:
     QString text(const QString &usual) const;
     /// `usual`, or in the long-content variant a seven-digit figure.
     qint64 figure(qint64 usual) const;
+    /// The typed-input variant: every line and text field shown gets long texts typed
+    /// into it, and what a screen shows after a submit shows what was typed.
+    bool typedInput() const { return m_typedInput; }
+    /// `usual`, or in the typed-input variant what a person typed in its place: 300
+    /// characters without a space (an e-mail address keeps its domain). For what a screen
+    /// shows of a form submitted before it, e.g. the credentials after an invitation.
+    QString typed(const QString &usual) const;
+    /// `usual`, or in the typed-input variant a name of 80 characters with spaces.
+    QString typedName(const QString &usual) const;
     /// The document as set() writes it.
     firestore::Map lengthened(const firestore::Map &data) const;
     /// Waits until the shown dashboard shows its frame, and closes what it opened by
@@ -55,12 +64,14 @@ public:
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000);
 
 protected:
-    explicit ScreenContext(bool longContent)
+    explicit ScreenContext(bool longContent, bool typedInput = false)
         : m_longContent(longContent)
+        , m_typedInput(typedInput)
     {}
 
 private:
     bool m_longContent = false;
+    bool m_typedInput = false;
 };
 
 /// One page or dialog of a module, as the rendered-screens check opens it.
@@ -78,6 +89,10 @@ struct ScreenEntry
     std::function<bool(ScreenContext &, QWidget *page)> prepare;
     /// For a dialog: opens it over the shown page and answers its sheet.
     std::function<ui::ModalSheet *(ScreenContext &, QWidget *page)> dialog;
+    /// Optional, for the typed-input variant: after the typing, brings the screen to what
+    /// it shows next of the typed texts where a person would ask for it (a preview);
+    /// false when it does not get there.
+    std::function<bool(ScreenContext &, QWidget *page)> afterTyping;
     /// The page is the whole window, without the dashboard's frame around it.
     bool wholeWindow = false;
 };

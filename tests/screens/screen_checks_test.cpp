@@ -1,4 +1,5 @@
 #include "tests/screens/screen_checks.h"
+#include "tests/screens/screen_typing.h"
 
 #include "app/ui/capped_text_edit.h"
 #include "app/ui/theme.h"
@@ -6,11 +7,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStyleFactory>
 #include <QTest>
 #include <QVBoxLayout>
@@ -208,4 +212,66 @@ TEST(ScreenChecksTest, ADialogMustHoldItsTextsInsideItsSurface)
     button->show();
     QApplication::processEvents();
     EXPECT_EQ(ScreenChecks(window.get(), surface).outsideOrCut().size(), 1);
+}
+
+// The typed-input variant types into what a person can type into, through the input path
+// of the keyboard, and into fields that typing shows; numeric and read-only fields and
+// fields of other windows' areas are left alone.
+TEST(ScreenTypingTest, TypesIntoEveryFieldAPersonCould)
+{
+    using veltora::test::ScreenTyping;
+    EXPECT_EQ(ScreenTyping::longRun().size(), 300);
+    EXPECT_FALSE(ScreenTyping::longRun().contains(' '));
+    EXPECT_EQ(ScreenTyping::longName().size(), 80);
+    EXPECT_TRUE(ScreenTyping::longName().contains(' '));
+    EXPECT_FALSE(ScreenTyping::longName().endsWith(' '));
+    EXPECT_EQ(ScreenTyping::longRunFor("Ayşe Yılmaz"), ScreenTyping::longRun());
+    const QString address = ScreenTyping::longRunFor("ayse@veltora.test");
+    EXPECT_EQ(address.size(), 300);
+    EXPECT_TRUE(address.endsWith("@veltora.test"));
+
+    auto window = std::make_unique<QWidget>();
+    auto column = new QVBoxLayout(window.get());
+    auto line = new QLineEdit;
+    auto edited = std::make_shared<int>(0);
+    QObject::connect(line, &QLineEdit::textEdited, line, [edited] { ++*edited; });
+    auto capped = new QLineEdit;
+    capped->setMaxLength(20);
+    auto digits = new QLineEdit;
+    digits->setValidator(new QIntValidator(0, 999, digits));
+    auto readOnly = new QLineEdit("sabit");
+    readOnly->setReadOnly(true);
+    auto disabled = new QLineEdit("kapalı");
+    disabled->setEnabled(false);
+    auto spin = new QSpinBox;
+    auto plain = new QPlainTextEdit;
+    // A field shown once the first one is typed into.
+    auto revealed = new QLineEdit;
+    revealed->hide();
+    QObject::connect(line, &QLineEdit::textChanged, revealed, [revealed] { revealed->show(); });
+    for (QWidget *widget : {static_cast<QWidget *>(line), static_cast<QWidget *>(capped),
+                            static_cast<QWidget *>(digits), static_cast<QWidget *>(readOnly),
+                            static_cast<QWidget *>(disabled), static_cast<QWidget *>(spin),
+                            static_cast<QWidget *>(plain), static_cast<QWidget *>(revealed)})
+        column->addWidget(widget);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+
+    const QString text = ScreenTyping::longRun();
+    const QList<QWidget *> typed = ScreenTyping::typeIntoEveryField(window.get(), text);
+    EXPECT_EQ(line->text(), text);
+    EXPECT_GT(*edited, 0) << "typing counts as an edit";
+    EXPECT_EQ(capped->text(), text.left(20));
+    EXPECT_EQ(digits->text(), QString());
+    EXPECT_EQ(readOnly->text(), "sabit");
+    EXPECT_EQ(disabled->text(), "kapalı");
+    EXPECT_EQ(spin->value(), 0);
+    EXPECT_FALSE(typed.contains(spin->findChild<QLineEdit *>()));
+    EXPECT_EQ(plain->toPlainText(), text);
+    EXPECT_EQ(revealed->text(), text);
+
+    // Typing again replaces what was typed.
+    ScreenTyping::typeIntoEveryField(window.get(), ScreenTyping::longName());
+    EXPECT_EQ(line->text(), ScreenTyping::longName());
+    EXPECT_EQ(plain->toPlainText(), ScreenTyping::longName());
 }

@@ -1,9 +1,11 @@
 #include "app/content/daily_cards/daily_mobile_card_preview.h"
 
+#include "app/ui/elided_label.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/question_form_style.h"
 #include "app/ui/theme.h"
 #include "app/ui/turkish_text.h"
+#include "app/ui/wrapping_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,19 +54,21 @@ DailyMobileCardPreview::DailyMobileCardPreview(QWidget *parent)
     labels->setSpacing(2);
     m_category = ui::QuestionFormStyle::label(QString(), ui::Theme::cyan(), 11, QFont::ExtraBold,
                                               this);
-    m_tag = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 12, QFont::Normal,
-                                         this);
+    m_tag = ui::QuestionFormStyle::outsideLabel(ui::Theme::textSecondary(), 12, QFont::Normal, this);
     labels->addWidget(m_category, 0, Qt::AlignLeft);
     labels->addWidget(m_tag);
     top->addLayout(labels, 1);
     column->addLayout(top);
 
-    m_title = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 17, QFont::ExtraBold, this);
+    // What staff type shows here as they type it: wrapped, a long run without a space too,
+    // never wider than the card.
+    m_title = ui::QuestionFormStyle::wrappingLabel(QString(), ui::Theme::text(), 17,
+                                                   QFont::ExtraBold, this);
     m_title->setObjectName(QStringLiteral("previewTitle"));
     m_title->setWordWrap(true);
     column->addWidget(m_title);
-    m_body = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 13, QFont::Normal,
-                                          this);
+    m_body = ui::QuestionFormStyle::wrappingLabel(QString(), ui::Theme::textSecondary(), 13,
+                                                  QFont::Normal, this);
     m_body->setObjectName(QStringLiteral("previewBody"));
     m_body->setWordWrap(true);
     m_body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -84,7 +88,7 @@ DailyMobileCardPreview::DailyMobileCardPreview(QWidget *parent)
     auto quiz = new QLabel(m_tipBox);
     quiz->setPixmap(ui::MaterialIcon::icon(QStringLiteral("quiz"), kAmber, 18).pixmap(18, 18));
     tipRow->addWidget(quiz, 0, Qt::AlignTop);
-    m_tip = ui::QuestionFormStyle::label(QString(), kAmber, 12, QFont::DemiBold, m_tipBox);
+    m_tip = ui::QuestionFormStyle::wrappingLabel(QString(), kAmber, 12, QFont::DemiBold, m_tipBox);
     m_tip->setObjectName(QStringLiteral("previewTip"));
     m_tip->setWordWrap(true);
     tipRow->addWidget(m_tip, 1);
@@ -114,10 +118,10 @@ void DailyMobileCardPreview::setCard(const Card &card)
                                              " padding: 2px 8px;")
                                   .arg(ui::Theme::css(card.color),
                                        ui::Theme::css(ui::Theme::withOpacity(card.color, 0.15))));
-    m_tag->setText(card.tag);
-    m_title->setText(card.title);
-    m_body->setText(card.text);
-    m_tip->setText(card.tip);
+    m_tag->setFullText(card.tag);
+    m_title->setOutsideText(card.title);
+    m_body->setOutsideText(card.text);
+    m_tip->setOutsideText(card.tip);
     m_shareChip->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px;"
                                               " padding: 4px 12px; font-weight: 700;")
                                    .arg(ui::Theme::css(card.color),
@@ -127,17 +131,17 @@ void DailyMobileCardPreview::setCard(const Card &card)
 
 QString DailyMobileCardPreview::titleText() const
 {
-    return m_title->text();
+    return ui::WrappingLabel::withoutBreaks(m_title->text());
 }
 
 QString DailyMobileCardPreview::bodyText() const
 {
-    return m_body->text();
+    return ui::WrappingLabel::withoutBreaks(m_body->text());
 }
 
 QString DailyMobileCardPreview::tipText() const
 {
-    return m_tip->text();
+    return ui::WrappingLabel::withoutBreaks(m_tip->text());
 }
 
 void DailyMobileCardPreview::paintEvent(QPaintEvent *)

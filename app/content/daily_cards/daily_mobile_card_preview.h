@@ -5,6 +5,11 @@
 
 class QLabel;
 
+namespace veltora::ui {
+class ElidedLabel;
+class WrappingLabel;
+} // namespace veltora::ui
+
 namespace veltora::content {
 
 /// A daily card drawn as the mobile application shows it: the category icon in a tile of
@@ -41,10 +46,10 @@ private:
     Card m_card;
     QLabel *m_iconTile = nullptr;
     QLabel *m_category = nullptr;
-    QLabel *m_tag = nullptr;
-    QLabel *m_title = nullptr;
-    QLabel *m_body = nullptr;
-    QLabel *m_tip = nullptr;
+    ui::ElidedLabel *m_tag = nullptr;
+    ui::WrappingLabel *m_title = nullptr;
+    ui::WrappingLabel *m_body = nullptr;
+    ui::WrappingLabel *m_tip = nullptr;
     QWidget *m_tipBox = nullptr;
     QLabel *m_shareChip = nullptr;
 };

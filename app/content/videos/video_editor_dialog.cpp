@@ -186,20 +186,22 @@ void VideoEditorDialog::buildForm()
     previewRow->addWidget(m_previewCover);
     auto previewText = new QVBoxLayout;
     previewText->setSpacing(4);
-    m_previewId = ui::QuestionFormStyle::label(QString(), ui::Theme::textTertiary(), 12,
-                                               QFont::Bold, m_preview);
-    m_previewDuration = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 13,
-                                                     QFont::DemiBold, m_preview);
-    m_previewViews = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 13,
-                                                  QFont::DemiBold, m_preview);
+    // What the form's fields hold shows here as typed, cut with an ellipsis where the row
+    // is short of room: the preview never widens the dialog.
+    m_previewId = ui::QuestionFormStyle::outsideLabel(ui::Theme::textTertiary(), 12, QFont::Bold,
+                                                      m_preview);
+    m_previewDuration = ui::QuestionFormStyle::outsideLabel(ui::Theme::textSecondary(), 13,
+                                                            QFont::DemiBold, m_preview);
+    m_previewViews = ui::QuestionFormStyle::outsideLabel(ui::Theme::textSecondary(), 13,
+                                                         QFont::DemiBold, m_preview);
     // A fetched title takes two lines at most and ends there in an ellipsis.
     m_previewTitle = ui::QuestionFormStyle::outsideLabel(ui::Theme::text(), 15, QFont::Bold,
                                                          m_preview);
-    m_previewTitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_previewTitle->setMaximumLines(2);
-    for (QLabel *label : std::initializer_list<QLabel *>{m_previewId, m_previewDuration,
-                                                         m_previewViews, m_previewTitle})
+    for (ui::ElidedLabel *label : {m_previewId, m_previewDuration, m_previewViews, m_previewTitle}) {
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         previewText->addWidget(label);
+    }
     previewText->addStretch(1);
     previewRow->addLayout(previewText, 1);
     column->addWidget(m_preview);
@@ -372,13 +374,13 @@ void VideoEditorDialog::updatePreview()
                                         : cover);
     if (coverUrl != m_previewCover->url())
         m_previewCover->setUrl(coverUrl);
-    m_previewId->setText(QStringLiteral("ID: ") + m_videoId);
+    m_previewId->setFullText(QStringLiteral("ID: ") + m_videoId);
     const QString duration = m_duration->text();
-    m_previewDuration->setText(
+    m_previewDuration->setFullText(
         QStringLiteral("⏱️ ")
         + (duration.isEmpty() ? QStringLiteral("Süre Belirtilmedi") : duration));
-    m_previewViews->setText(QStringLiteral("👁️ ") + m_views->text()
-                            + QStringLiteral(" izlenme"));
+    m_previewViews->setFullText(QStringLiteral("👁️ ") + m_views->text()
+                                + QStringLiteral(" izlenme"));
     const QString title = m_title->text();
     m_previewTitle->setFullText(title.isEmpty()
                                     ? QStringLiteral("Başlık çekildiğinde burada görünecek")
@@ -389,7 +391,7 @@ QStringList VideoEditorDialog::previewTexts() const
 {
     if (m_preview->isHidden())
         return {};
-    return {m_previewId->text(), m_previewDuration->text(), m_previewViews->text(),
+    return {m_previewId->fullText(), m_previewDuration->fullText(), m_previewViews->fullText(),
             m_previewTitle->fullText()};
 }
 

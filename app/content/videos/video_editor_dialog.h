@@ -87,9 +87,9 @@ private:
     QLabel *m_status = nullptr;
     QWidget *m_preview = nullptr;
     ui::NetworkImage *m_previewCover = nullptr;
-    QLabel *m_previewId = nullptr;
-    QLabel *m_previewDuration = nullptr;
-    QLabel *m_previewViews = nullptr;
+    ui::ElidedLabel *m_previewId = nullptr;
+    ui::ElidedLabel *m_previewDuration = nullptr;
+    ui::ElidedLabel *m_previewViews = nullptr;
     ui::ElidedLabel *m_previewTitle = nullptr;
     ui::AdminTextField *m_title = nullptr;
     ui::AdminTextField *m_instructor = nullptr;

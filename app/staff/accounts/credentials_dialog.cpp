@@ -5,6 +5,7 @@
 #include "app/ui/question_form_style.h"
 #include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
+#include "app/ui/wrapping_label.h"
 
 #include <QClipboard>
 #include <QDebug>
@@ -120,18 +121,23 @@ QWidget *CredentialsDialog::row(const QString &label, const QString &value, bool
     auto layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    layout->addWidget(
-        ui::QuestionFormStyle::label(label, ui::Theme::textTertiary(), 13, QFont::Normal, line));
-    layout->addStretch(1);
-    auto shown = ui::QuestionFormStyle::label(value,
-                                              isCode ? ui::Theme::amber() : ui::Theme::text(),
-                                              isCode ? 15 : 13, QFont::Bold, line);
+    auto caption = ui::QuestionFormStyle::label(label, ui::Theme::textTertiary(), 13, QFont::Normal,
+                                                line);
+    layout->addWidget(caption, 0, Qt::AlignTop);
+    // What the invitation typed is shown whole, however long: the value takes the rest of
+    // the row and wraps, a long run without a space included.
+    auto shown = ui::QuestionFormStyle::wrappingLabel(QString(),
+                                                      isCode ? ui::Theme::amber()
+                                                             : ui::Theme::text(),
+                                                      isCode ? 15 : 13, QFont::Bold, line);
+    shown->setOutsideText(value);
     if (isCode) {
         shown->setFont(ui::Theme::monoFont(15, QFont::Bold));
     }
+    shown->setAlignment(Qt::AlignRight | Qt::AlignTop);
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
     shown->setObjectName(isCode ? QStringLiteral("codeValue") : QStringLiteral("rowValue"));
-    layout->addWidget(shown);
+    layout->addWidget(shown, 1);
     return line;
 }
 

@@ -39,14 +39,19 @@ constexpr int kManualTab = 0;
 constexpr int kImportTab = 1;
 constexpr int kListTab = 2;
 
-/// Three tests with long Turkish titles, one in each state.
+/// Three tests with long Turkish titles, one in each state. In the typed-input variant
+/// their question is as the manual form's typing wrote it.
 void seedTests(ScreenContext &context)
 {
-    const Array questions{Map{{"questionText", "Işığın kırılma indisi en büyük olan ortam?"},
-                              {"solutionText", "Yoğun ortamda ışık yavaşlar."},
-                              {"type", "multiple_choice"},
-                              {"options", Array{"Hava", "Su", "Cam", "Elmas", "Boşluk"}},
-                              {"correctAnswer", "D"}}};
+    Array options;
+    for (const QString option : {"Hava", "Su", "Cam", "Elmas", "Boşluk"})
+        options.append(context.typed(option));
+    const Array questions{
+        Map{{"questionText", context.typed("Işığın kırılma indisi en büyük olan ortam?")},
+            {"solutionText", context.typed("Yoğun ortamda ışık yavaşlar.")},
+            {"type", "multiple_choice"},
+            {"options", options},
+            {"correctAnswer", "D"}}};
     const QList<QPair<QString, QString>> tests{
         {"YKS Fizik - Işık ve Optik: Kırılma, Yansıma ve Mercekler", "pending_approval"},
         {"LGS Türkçe - Sözcükte Anlam ve Çoğul Ekleri Üzerine Deneme", "approved"},

@@ -112,13 +112,19 @@ QList<ScreenEntry> staffScreens()
                     [](AdminManagementView *view) -> ui::ModalSheet * {
                         return new staff::InvitationDialog(view);
                     }),
-        staffDialog("staff/credentials",
-                    [](AdminManagementView *view) -> ui::ModalSheet * {
-                        return new staff::CredentialsDialog(
-                            view,
-                            {"Gülşen İnce Işıklıoğlu", "gulsen.ince.isiklioglu@veltora-egitim.test",
-                             "Vt!4821#Qm", "yonetici", "604219"});
-                    }),
+        // What the invitation typed: in the typed-input variant a name and an address as
+        // long as the check types into the invitation's fields.
+        {.name = "staff/credentials",
+         .seed = seedStaff,
+         .page = dashboardPage,
+         .prepare = staffShown,
+         .dialog = [](ScreenContext &context, QWidget *page) -> ui::ModalSheet * {
+             return new staff::CredentialsDialog(staffOf(page),
+                                                 {context.typedName("Gülşen İnce Işıklıoğlu"),
+                                                  context.typed(
+                                                      "gulsen.ince.isiklioglu@veltora-egitim.test"),
+                                                  "Vt!4821#Qm", "yonetici", "604219"});
+         }},
         staffDialog("staff/permission-editor",
                     [](AdminManagementView *view) -> ui::ModalSheet * {
                         return new staff::PermissionEditorDialog(view, "staff-admin",
