@@ -477,6 +477,8 @@ void PracticeExamEditor::setSaving(bool saving)
 {
     m_saving = saving;
     m_save->setEnabled(canSave() && !saving);
+    // Leaving while the write runs would drop what was typed should it fail.
+    m_back->setEnabled(!saving);
     const QColor color = canSave() && !saving ? ui::Theme::cyan() : ui::Theme::textFaint();
     m_save->setIcon(
         ui::MaterialIcon::icon(saving ? QStringLiteral("hourglass_top") : QStringLiteral("save"),
@@ -545,6 +547,8 @@ QCoro::Task<void> PracticeExamEditor::saveExam()
 
 void PracticeExamEditor::leave()
 {
+    if (m_saving)
+        return;
     emit finished(false);
     hide();
     deleteLater();

@@ -28,8 +28,9 @@ class OptionChoiceRows;
 /// description, target exam, duration and release time, and its questions with five
 /// options each. Without an id it makes a new exam. An exam that cannot be loaded, or
 /// whose questions cannot be read, is shown with the error and cannot be saved, so an
-/// empty form never replaces stored questions. The back arrow leaves without saving; a
-/// successful save closes the page.
+/// empty form never replaces stored questions. The back arrow leaves without saving, but
+/// not while a save runs: the page waits for its outcome; a successful save closes it, a
+/// failed one keeps everything typed.
 class PracticeExamEditor : public QWidget
 {
     Q_OBJECT
@@ -65,7 +66,7 @@ public:
     QCoro::Task<void> saveExam();
     /// The fields a save writes, from the form as it stands.
     firestore::Map examData() const;
-    /// Leaves the editor without saving.
+    /// Leaves the editor without saving; does nothing while a save runs.
     void leave();
 
     QString pageTitle() const;

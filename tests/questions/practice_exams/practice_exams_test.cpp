@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <sqlite3.h>
+
 using namespace veltora;
 using namespace veltora::questions;
 using firestore::Array;
@@ -303,6 +305,52 @@ TEST_F(PracticeExamsTest, EmptySettingsAreReportedInRed)
     }
     ASSERT_TRUE(test::markerDelivered(db.get()));
     EXPECT_TRUE(all("practice_exams").isEmpty());
+}
+
+// Another program holds the store while a save runs: the back arrow waits for the save's
+// outcome. A save that then fails keeps the typed exam with its message; one that goes
+// through closes the editor.
+TEST_F(PracticeExamsTest, TheEditorStaysUntilItsSaveHasEnded)
+{
+    for (const bool fails : {true, false}) {
+        SCOPED_TRACE(fails ? "the save fails" : "the save goes through");
+        QPointer<PracticeExamEditor> editor = loaded(list->openEditor(std::nullopt));
+        editor->titleField()->setText("Kilitli Deneme");
+        editor->descriptionField()->setText("Açıklama");
+        editor->durationField()->setText("45");
+        editor->questionCards().at(0).question->setText("Soru metni");
+
+        sqlite3 *other = nullptr;
+        ASSERT_EQ(sqlite3_open(dir.filePath("store.db").toUtf8().constData(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        editor->saveButton()->click();
+        ASSERT_TRUE(waitFor([&] { return editor->isSaving(); }));
+        EXPECT_FALSE(editor->backButton()->isEnabled());
+        editor->leave();
+        ASSERT_TRUE(editor);
+        EXPECT_TRUE(editor->isVisible());
+        if (!fails)
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        // The store gives up on a lock held for half a minute.
+        ASSERT_TRUE(waitFor([&] { return !editor || !editor->isSaving(); }, 120000));
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        if (fails) {
+            ASSERT_TRUE(editor);
+            EXPECT_TRUE(editor->isVisible());
+            EXPECT_TRUE(message().startsWith("Hata: ")) << message().toStdString();
+            EXPECT_EQ(editor->titleField()->text(), "Kilitli Deneme");
+            EXPECT_EQ(editor->questionCards().at(0).question->text(), "Soru metni");
+            EXPECT_TRUE(editor->backButton()->isEnabled());
+            EXPECT_TRUE(all("practice_exams").isEmpty());
+            editor->backButton()->click();
+            EXPECT_TRUE(waitFor([&] { return !editor; }));
+        } else {
+            EXPECT_TRUE(waitFor([&] { return !editor; }));
+            EXPECT_EQ(message(), "Sınav başarıyla kaydedildi!");
+            EXPECT_EQ(all("practice_exams").size(), 1);
+        }
+    }
 }
 
 TEST(PracticeExamRules, DurationAndCardTexts)
