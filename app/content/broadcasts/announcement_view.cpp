@@ -385,9 +385,11 @@ void AnnouncementView::broadcast()
                                                                   QDateTime::currentDateTime()));
             co_await write;
         } catch (const std::exception &e) {
-            qWarning().noquote() << "Yayın kaydedilemedi: " + services::ErrorText::of(e);
-            if (self)
+            qWarning().noquote() << "Yayın kaydedilemedi: " + services::ErrorText::forLog(e);
+            if (self) {
                 self->setSending(false);
+                ui::TransientMessageBar::showWriteFailed(self, e);
+            }
             co_return;
         }
         // Started after the write and not awaited: the push service logs its failures.

@@ -2,11 +2,13 @@
 #include "app/content/broadcasts/broadcast_entry_card.h"
 #include "app/content/broadcasts/broadcast_notice_tile.h"
 #include "app/content/broadcasts/broadcast_template.h"
+#include "tests/content/gated_backend.h"
 #include "tests/stubs/dropdown_steps.h"
 #include "tests/stubs/embedded_store_test.h"
 #include "tests/stubs/run_task.h"
 #include "tests/stubs/wheel_steps.h"
 
+#include "app/services/error_text.h"
 #include "app/services/fcm_service.h"
 #include "app/ui/admin_dropdown.h"
 #include "app/ui/admin_primary_button.h"
@@ -24,6 +26,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -82,6 +85,13 @@ protected:
         EmbeddedStoreTest::TearDown();
     }
 
+    std::unique_ptr<firestore::FirestoreBackend> makeBackend(const QString &path) override
+    {
+        auto gated = std::make_unique<test::GatedBackend>(path);
+        backend = gated.get();
+        return gated;
+    }
+
     AnnouncementView *open()
     {
         auto layout = newWindow();
@@ -132,6 +142,16 @@ protected:
         return bar ? bar->text() : QString();
     }
 
+    /// The colour the shown message bar is painted in, read beside its text.
+    QColor barPixel() const
+    {
+        ui::TransientMessageBar *bar = ui::TransientMessageBar::current(view);
+        if (!bar)
+            return QColor();
+        const QImage image = bar->grab().toImage();
+        return image.pixelColor(6, image.height() / 2);
+    }
+
     /// Fills the form and presses the send button; answers when the sending has ended.
     bool send(const QString &kind, const QString &title, const QString &message,
               const QString &linkUrl = QString())
@@ -158,6 +178,7 @@ protected:
     HttpStub pushStub;
     int sendStatus = 200;
     AnnouncementView *view = nullptr;
+    test::GatedBackend *backend = nullptr;
 };
 
 TEST_F(BroadcastCentreTest, EachKindIsStoredAndPushedToTheAnnouncementsTopic)
@@ -403,12 +424,40 @@ TEST_F(BroadcastCentreTest, FailedWriteKeepsTheFormAndSendsNoPush)
     ASSERT_TRUE(send(QStringLiteral("urgent"), QStringLiteral("Büyük"), QStringLiteral("metin")));
     firestore::Firestore::setInstance(db.get());
     EXPECT_NE(barText(), QStringLiteral("Yayın başarıyla gönderildi! 🚀"));
+    EXPECT_FALSE(barText().isEmpty());
     EXPECT_EQ(view->titleField()->text(), QStringLiteral("Büyük"));
     EXPECT_EQ(view->messageField()->text(), QStringLiteral("metin"));
     EXPECT_EQ(view->sendButton()->text(), QStringLiteral("YAYINI BAŞLAT"));
     sendMarker(QStringLiteral("işaret"));
     EXPECT_TRUE(stored("urgent_alerts").isEmpty());
     EXPECT_FALSE(pushedTitle(QStringLiteral("🚨 Büyük")));
+}
+
+// A store that refuses the write (held by another program, say) is told in red with its
+// text, for every kind, and the form stays as typed.
+TEST_F(BroadcastCentreTest, RefusedWriteIsToldInRed)
+{
+    open();
+    backend->error = firestore::FirestoreException(QStringLiteral("unavailable"),
+                                                   QStringLiteral(
+                                                       "Veri dosyası başka bir program tarafından "
+                                                       "kullanılıyor."));
+    const QString expected = ui::TransientMessageBar::writeFailedText(
+        services::ErrorText::of(backend->error));
+    for (const QString kind : {"home", "urgent", "chat", "admin"}) {
+        backend->failingCommits = {content::BroadcastComposer::collectionOf(kind)};
+        ASSERT_TRUE(send(kind, QStringLiteral("Başlık ") + kind, QStringLiteral("metin")));
+        ASSERT_TRUE(waitFor([&] {
+            ui::TransientMessageBar *bar = ui::TransientMessageBar::current(view);
+            return bar && bar->isVisible();
+        })) << kind.toStdString();
+        EXPECT_EQ(barText(), expected) << kind.toStdString();
+        EXPECT_EQ(barPixel(), ui::TransientMessageBar::color(ui::TransientMessageBar::Kind::Error))
+            << kind.toStdString();
+        EXPECT_EQ(view->titleField()->text(), QStringLiteral("Başlık ") + kind);
+        EXPECT_EQ(view->messageField()->text(), QStringLiteral("metin"));
+        ui::TransientMessageBar::current(view)->hide();
+    }
 }
 
 TEST_F(BroadcastCentreTest, TemplatesFillTheFormWithoutSending)
