@@ -77,9 +77,10 @@ QString foreignFileProblem(sqlite3 *db)
         && sqlite3_step(stmt) == SQLITE_ROW)
         id = sqlite3_column_int64(stmt, 0);
     sqlite3_finalize(stmt);
-    if (id < 0)
-        return QStringLiteral("okunabilir bir veritabanı değil (%1)")
-            .arg(QString::fromUtf8(sqlite3_errmsg(db)));
+    if (id < 0) {
+        qWarning("auth: the store file could not be read: %s", sqlite3_errmsg(db));
+        return QStringLiteral("okunabilir bir veritabanı değil");
+    }
     if (id == kStoreApplicationId)
         return {};
     if (id != 0)
@@ -170,6 +171,30 @@ AccountStore::Result userNotFound()
     return AccountStore::Result::failure(QStringLiteral("user-not-found"),
                                          QStringLiteral(
                                              "Bu bilgilere ait bir kullanıcı kaydı yok."));
+}
+
+/// What staff read of a failed call on the store file: a Turkish sentence for what they
+/// can do about it. SQLite's own English text goes to the debug log only.
+QString storeFailureText(sqlite3 *db, int code)
+{
+    qWarning().noquote() << "auth: store file error" << code << ":"
+                         << (db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("Hesap kayıtları başka bir program tarafından kilitli; biraz "
+                              "sonra yeniden deneyin.");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("Hesap kayıtlarının dosyasına yazılamıyor; dosyanın ve klasörünün "
+                              "izinlerini denetleyin.");
+    case SQLITE_FULL:
+        return QStringLiteral("Hesap kayıtlarının bulunduğu disk dolu; yer açıp yeniden "
+                              "deneyin.");
+    default:
+        return QStringLiteral("Hesap kayıtlarına ulaşılamadı (veritabanı hata kodu %1).").arg(code);
+    }
 }
 
 AccountStore::Result hashingFailed()
@@ -269,8 +294,9 @@ std::optional<AccountStore::Result> AccountStore::openFailure()
         return Result::failure(QStringLiteral("internal-error"), error);
     sqlite3 *db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
-    if (sqlite3_open_v2(m_path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
-        const QString error = QString::fromUtf8(sqlite3_errmsg(db));
+    if (const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &db, flags, nullptr);
+        rc != SQLITE_OK) {
+        const QString error = storeFailureText(db, db ? sqlite3_extended_errcode(db) : rc);
         sqlite3_close_v2(db);
         return Result::failure(QStringLiteral("internal-error"), error);
     }
@@ -291,7 +317,7 @@ std::optional<AccountStore::Result> AccountStore::openFailure()
         return storeError();
     }
     if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        const QString error = QString::fromUtf8(sqlite3_errmsg(db));
+        const QString error = storeFailureText(db, sqlite3_extended_errcode(db));
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(db);
         return Result::failure(QStringLiteral("internal-error"), error);
@@ -303,7 +329,8 @@ std::optional<AccountStore::Result> AccountStore::openFailure()
 AccountStore::Result AccountStore::storeError() const
 {
     const QString detail = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
-    const int primary = m_db ? sqlite3_errcode(m_db) & 0xff : SQLITE_OK;
+    const int code = m_db ? sqlite3_extended_errcode(m_db) : SQLITE_OK;
+    const int primary = code & 0xff;
     if ((primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
         && !storefile::StoreDamage::isReported(m_path)) {
         // From now on neither the accounts nor the documents write to the file.
@@ -314,8 +341,7 @@ AccountStore::Result AccountStore::storeError() const
     if (storefile::StoreDamage::isReported(m_path))
         return Result::failure(QStringLiteral("internal-error"),
                                storefile::StoreDamage::message(m_path));
-    return Result::failure(QStringLiteral("internal-error"),
-                           QStringLiteral("Hesap kayıtlarına ulaşılamadı: ") + detail);
+    return Result::failure(QStringLiteral("internal-error"), storeFailureText(m_db, code));
 }
 
 AccountStore::Result AccountStore::rolledBackStoreError()

@@ -105,6 +105,34 @@ TEST_F(AccountAdminTest, UpdatesOnlyTheGivenFields)
               QString());
 }
 
+// Another program holding the store file's write lock: the refused write says so in
+// Turkish, never with SQLite's own English text, and a write after the lock is gone works.
+TEST_F(AccountAdminTest, AStoreHeldByAnotherProgramIsToldInTurkish)
+{
+    EmbeddedAccountAdmin admin(storePath());
+    ASSERT_EQ(settle(admin.createUser(QStringLiteral("ilk@veltora.test"),
+                                      QStringLiteral("Ilk-Parola-1"), QStringLiteral("İlk")))
+                  .error,
+              QString());
+
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(storePath().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto refused = settle(admin.createUser(QStringLiteral("davet@veltora.test"),
+                                                 QStringLiteral("Davet-Parola-1"),
+                                                 QStringLiteral("Davetli")));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(refused.error, QStringLiteral("internal-error"));
+    EXPECT_EQ(refused.message, QStringLiteral("Hesap kayıtları başka bir program tarafından "
+                                              "kilitli; biraz sonra yeniden deneyin."));
+
+    EXPECT_EQ(settle(admin.createUser(QStringLiteral("davet@veltora.test"),
+                                      QStringLiteral("Davet-Parola-1"), QStringLiteral("Davetli")))
+                  .error,
+              QString());
+}
+
 TEST_F(AccountAdminTest, TwoClientsOnOneFileShareTheAccounts)
 {
     Auth first(std::make_unique<EmbeddedAuthBackend>(storePath()));
