@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QScreen>
 #include <QStringDecoder>
 #include <QThread>
 #include <QThreadPool>
@@ -96,8 +97,25 @@ int HostEntry::run(int argc, char **argv)
 bool HostEntry::openMainWindow(EngineWindow &window)
 {
     window.setMinimumSize(kMinimumWindowSize);
-    return window.openTopLevel(QStringLiteral("Veltora - Yönetici Paneli"), QPoint(10, 10),
-                               kStartWindowSize);
+    const QScreen *screen = window.screen();
+    const QRect geometry = screen ? startGeometry(screen->availableGeometry())
+                                  : QRect(kStartWindowOrigin, kStartWindowSize);
+    return window.openTopLevel(QStringLiteral("Veltora - Yönetici Paneli"), geometry.topLeft(),
+                               geometry.size());
+}
+
+QRect HostEntry::startGeometry(const QRect &available)
+{
+    const QSize size = kStartWindowSize.boundedTo(available.size()).expandedTo(kMinimumWindowSize);
+    // A window larger than the screen starts at its top left corner.
+    const auto origin = [](int start, int room) {
+        return qBound(0, start, qMax(0, room));
+    };
+    const QPoint topLeft(available.left()
+                             + origin(kStartWindowOrigin.x(), available.width() - size.width()),
+                         available.top()
+                             + origin(kStartWindowOrigin.y(), available.height() - size.height()));
+    return QRect(topLeft, size);
 }
 
 QByteArrayList HostEntry::collectArguments(int argc, const char *const *argv)

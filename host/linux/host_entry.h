@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayList>
+#include <QRect>
 #include <QSize>
 
 namespace veltora::host {
@@ -19,9 +20,16 @@ public:
     /// The size the panel's screens are laid out for; the window is never made smaller.
     static constexpr QSize kMinimumWindowSize{1024, 640};
     static constexpr QSize kStartWindowSize{1280, 720};
-    /// Opens the panel's main window, hidden until the engine's first frame, at its start
-    /// size and with its minimum size; answers whether it opened.
+    static constexpr QPoint kStartWindowOrigin{10, 10};
+    /// Opens the panel's main window, hidden until the engine's first frame, at the start
+    /// geometry for the screen it opens on and with its minimum size; answers whether it
+    /// opened.
     static bool openMainWindow(EngineWindow &window);
+    /// Where the main window first stands on a screen whose free part (without panels and
+    /// docks) is `available`: the start size, made smaller where the screen is smaller
+    /// but never below the minimum size, at the start origin, moved up and left as far as
+    /// needed for the whole window to lie on the screen.
+    static QRect startGeometry(const QRect &available);
 
     /// The arguments after the program name, each as UTF-8; an argument that is not
     /// valid UTF-8 becomes an empty text in its place.

@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QProcess>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -70,14 +71,46 @@ TEST(EngineWindowTest, OpensHiddenAndShowsAfterTheFirstFrame)
     EXPECT_EQ(view->geometry(), QRect(0, 0, 900, 600));
 }
 
-// The panel's window starts at 1280x720 and is never made smaller than the 1024x640 its
-// screens are laid out for; its content keeps filling it.
+// The window's first place and size fit the free part of the screen it opens on, down to
+// the 1024x640 the screens are laid out for.
+TEST(HostEntryTest, StartGeometryFitsTheScreen)
+{
+    struct Case
+    {
+        const char *name;
+        QRect available;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"a large screen: the start size at the start origin", QRect(0, 0, 1920, 1080),
+         QRect(10, 10, 1280, 720)},
+        {"a panel at the top and left moves the origin", QRect(48, 32, 1872, 1048),
+         QRect(58, 42, 1280, 720)},
+        {"just the start size: no room for the origin's gap", QRect(0, 0, 1280, 720),
+         QRect(0, 0, 1280, 720)},
+        {"a little room: as much of the gap as fits", QRect(0, 0, 1284, 800),
+         QRect(4, 10, 1280, 720)},
+        {"a smaller screen: its whole free part", QRect(0, 27, 1100, 673), QRect(0, 27, 1100, 673)},
+        {"the minimum screen", QRect(0, 0, 1024, 640), QRect(0, 0, 1024, 640)},
+        {"under the minimum: the minimum at the corner", QRect(0, 24, 800, 576),
+         QRect(0, 24, 1024, 640)},
+        {"a second screen to the right", QRect(1920, 0, 1024, 768), QRect(1920, 10, 1024, 720)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(HostEntry::startGeometry(c.available), c.expected) << c.name;
+}
+
+// The panel's window opens at the start geometry of its screen and is never made smaller
+// than the 1024x640 its screens are laid out for; its content keeps filling it.
 TEST(HostEntryTest, MainWindowKeepsTheMinimumSizeOfTheScreens)
 {
     EngineWindow window(standInProject());
     ASSERT_TRUE(HostEntry::openMainWindow(window));
     EXPECT_EQ(window.windowTitle(), kTitle);
-    EXPECT_EQ(window.size(), QSize(1280, 720));
+    ASSERT_NE(window.screen(), nullptr);
+    const QRect start = HostEntry::startGeometry(window.screen()->availableGeometry());
+    EXPECT_EQ(window.size(), start.size());
+    EXPECT_EQ(window.pos(), start.topLeft());
     ASSERT_TRUE(QTest::qWaitFor([&window] { return window.isVisible(); }, 3000));
     const QSize tried[] = {QSize(900, 600), QSize(640, 480), QSize(1100, 600)};
     for (const QSize &size : tried) {
