@@ -43,6 +43,8 @@ AdminTextField::AdminTextField(const Params &params, QWidget *parent)
 
     m_label = new QLabel(params.upperCaseLabel ? TurkishText::toUpper(params.label) : params.label,
                          this);
+    // A field without a label shows none.
+    m_label->setVisible(!params.label.isEmpty());
     m_label->setObjectName(QStringLiteral("fieldLabel"));
     m_label->setTextFormat(Qt::PlainText);
     m_label->setFont(Theme::labelFont());

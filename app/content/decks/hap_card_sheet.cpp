@@ -24,11 +24,13 @@ HapCardSheet::HapCardSheet(QWidget *anchor, const QColor &deckColor, std::option
     setObjectName(QStringLiteral("HapCardSheet"));
     m_question = new ui::AdminTextField({.label = QStringLiteral("Soru (Ön Yüz)"),
                                          .maxLines = 3,
-                                         .maxLength = 1000},
+                                         .maxLength = 1000,
+                                         .upperCaseLabel = false},
                                         this);
     m_answer = new ui::AdminTextField({.label = QStringLiteral("Cevap (Arka Yüz)"),
                                        .maxLines = 4,
-                                       .maxLength = 1000},
+                                       .maxLength = 1000,
+                                       .upperCaseLabel = false},
                                       this);
     // Their focus border takes the deck's colour.
     m_question->setFocusColor(deckColor);

@@ -23,13 +23,11 @@ HapDeckSheet::HapDeckSheet(QWidget *anchor, std::optional<HapDeck> deck)
     , m_groupValue(m_deck ? m_deck->examGroup : QStringLiteral("kpss"))
 {
     setObjectName(QStringLiteral("HapDeckSheet"));
-    m_title = new ui::AdminTextField({.label = QStringLiteral("Başlık"),
-                                      .hint = QStringLiteral("Deste Başlığı")},
-                                     this);
+    // No labels: the title field has its placeholder, the chooser's entries name the group.
+    m_title = new ui::AdminTextField({.hint = QStringLiteral("Deste Başlığı")}, this);
     if (m_deck)
         m_title->setText(m_deck->title);
-    m_group = new ui::AdminDropdown({.label = QStringLiteral("Sınav Grubu"),
-                                     .value = m_groupValue,
+    m_group = new ui::AdminDropdown({.value = m_groupValue,
                                      .items = {{QStringLiteral("kpss"),
                                                 QStringLiteral("🎯 Sınav Grubu: KPSS")},
                                                {QStringLiteral("yks"),

@@ -32,9 +32,12 @@ GamificationDialog::GamificationDialog(QWidget *anchor, const QString &uid, qint
                                             surface()));
     auto fields = new QHBoxLayout;
     fields->setSpacing(12);
-    m_xp = new ui::AdminTextField({.label = QStringLiteral("Toplam XP")}, surface());
+    m_xp = new ui::AdminTextField({.label = QStringLiteral("Toplam XP"), .upperCaseLabel = false},
+                                  surface());
     m_xp->setText(QString::number(xp));
-    m_level = new ui::AdminTextField({.label = QStringLiteral("Seviye (LVL)")}, surface());
+    m_level = new ui::AdminTextField({.label = QStringLiteral("Seviye (LVL)"),
+                                      .upperCaseLabel = false},
+                                     surface());
     m_level->setText(QString::number(level));
     fields->addWidget(m_xp);
     fields->addWidget(m_level);

@@ -49,7 +49,8 @@ PointsDialog::PointsDialog(QWidget *anchor, const QString &uid, qint64 points)
     content()->addLayout(quick);
     content()->addWidget(MemberStyle::heading(QStringLiteral("MANUEL MİKTAR"), surface()));
     m_amount = new ui::AdminTextField({.label = QStringLiteral("Miktar"),
-                                       .hint = QStringLiteral("Örn: 100")},
+                                       .hint = QStringLiteral("Örn: 100"),
+                                       .upperCaseLabel = false},
                                       surface());
     content()->addWidget(m_amount);
 

@@ -38,7 +38,8 @@ PremiumDialog::PremiumDialog(QWidget *anchor, const QString &uid, int tier)
                                            [this](const QString &value) {
                                                m_tier = value.toInt();
                                                m_tierBox->setValue(value);
-                                           }},
+                                           },
+                                       .upperCaseLabel = false},
                                       surface());
     content()->addWidget(m_tierBox);
 
@@ -53,7 +54,8 @@ PremiumDialog::PremiumDialog(QWidget *anchor, const QString &uid, int tier)
                                                [this](const QString &value) {
                                                    m_months = value.toInt();
                                                    m_durationBox->setValue(value);
-                                               }},
+                                               },
+                                           .upperCaseLabel = false},
                                           surface());
     content()->addWidget(m_durationBox);
     relayout();

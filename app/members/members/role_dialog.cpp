@@ -48,7 +48,8 @@ RoleDialog::RoleDialog(QWidget *anchor, bool headManager, const QString &uid,
                                            [this](const QString &value) {
                                                m_role = value;
                                                m_roleBox->setValue(value);
-                                           }},
+                                           },
+                                       .upperCaseLabel = false},
                                       surface());
     content()->addWidget(m_roleBox);
     relayout();

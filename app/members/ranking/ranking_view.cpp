@@ -55,18 +55,14 @@ RankingView::RankingView(QWidget *parent)
     m_examBox = new ui::AdminDropdown({.label = QStringLiteral("Sınav Türü"),
                                        .value = m_exam,
                                        .items = itemsOf(RankingRules::examFilter()),
-                                       .onChanged =
-                                           [this](const QString &v) {
-                                               setExam(v);
-                                           }},
+                                       .onChanged = [this](const QString &v) { setExam(v); },
+                                       .upperCaseLabel = false},
                                       this);
     m_packageBox = new ui::AdminDropdown({.label = QStringLiteral("Premium Paket"),
                                           .value = m_package,
                                           .items = itemsOf(RankingRules::packageFilter()),
-                                          .onChanged =
-                                              [this](const QString &v) {
-                                                  setPackage(v);
-                                              }},
+                                          .onChanged = [this](const QString &v) { setPackage(v); },
+                                          .upperCaseLabel = false},
                                          this);
     filters->addWidget(m_examBox, 1);
     filters->addWidget(m_packageBox, 1);

@@ -27,25 +27,27 @@ CreatePromoDialog::CreatePromoDialog(QWidget *anchor)
                       .cancelLabel = QStringLiteral("İPTAL")},
                      [this]() -> QCoro::Task<void> { return create(); })
 {
-    m_code = new ui::AdminTextField({.label = QStringLiteral("Kod (Örn: HEDIYE2026)")}, this);
+    m_code = new ui::AdminTextField({.label = QStringLiteral("Kod (Örn: HEDIYE2026)"),
+                                     .upperCaseLabel = false},
+                                    this);
     m_type = new ui::AdminDropdown({.label = QStringLiteral("Ödül Türü"),
                                     .value = QStringLiteral("points"),
                                     .items = {{QStringLiteral("points"),
                                                QStringLiteral("VP (Puan)")},
                                               {QStringLiteral("title"), QStringLiteral("Unvan")}},
                                     .onChanged =
-                                        [this](const QString &type) {
-                                            m_type->setValue(type);
-                                        }},
+                                        [this](const QString &type) { m_type->setValue(type); },
+                                    .upperCaseLabel = false},
                                    this);
     m_value = new ui::AdminTextField({.label = QStringLiteral(
-                                          "Değer (Puan miktarı veya Unvan adı)")},
+                                          "Değer (Puan miktarı veya Unvan adı)"),
+                                      .upperCaseLabel = false},
                                      this);
     content()->addWidget(m_code);
     content()->addWidget(m_type);
     content()->addWidget(m_value);
 
-    // Room above the upper-cased labels for the marks of capitals such as Ğ.
+    // Room above the labels for the marks of their capitals (Ö, Ü).
     for (QLabel *label : findChildren<QLabel *>(QStringLiteral("fieldLabel")))
         label->setContentsMargins(0, 3, 0, 0);
 }

@@ -148,15 +148,22 @@ QWidget *MarketManagementView::buildForm()
     m_heading->setFont(headingFont);
     layout->addWidget(m_heading);
 
-    m_name = new ui::AdminTextField({.label = QStringLiteral("Ürün Adı")}, form);
-    m_price = new ui::AdminTextField({.label = QStringLiteral("Fiyat (VP)")}, form);
+    m_name = new ui::AdminTextField({.label = QStringLiteral("Ürün Adı"), .upperCaseLabel = false},
+                                    form);
+    m_price = new ui::AdminTextField({.label = QStringLiteral("Fiyat (VP)"),
+                                      .upperCaseLabel = false},
+                                     form);
     m_price->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_desc = new ui::AdminTextField({.label = QStringLiteral("Açıklama"),
                                      .maxLines = 2,
-                                     .maxLength = 500},
+                                     .maxLength = 500,
+                                     .upperCaseLabel = false},
                                     form);
-    m_icon = new ui::AdminTextField({.label = QStringLiteral("İkon (Emoji)")}, form);
-    m_imageUrl = new ui::AdminTextField({.label = QStringLiteral("Görsel URL (veya Dosya Seç)")},
+    m_icon = new ui::AdminTextField({.label = QStringLiteral("İkon (Emoji)"),
+                                     .upperCaseLabel = false},
+                                    form);
+    m_imageUrl = new ui::AdminTextField({.label = QStringLiteral("Görsel URL (veya Dosya Seç)"),
+                                         .upperCaseLabel = false},
                                         form);
     for (ui::AdminTextField *field : {m_name, m_price, m_desc, m_icon, m_imageUrl}) {
         layout->addWidget(field);
@@ -198,7 +205,8 @@ QWidget *MarketManagementView::buildForm()
                                             m_selectedType = type;
                                             m_type->setValue(type);
                                             updatePreview();
-                                        }},
+                                        },
+                                    .upperCaseLabel = false},
                                    form);
     layout->addWidget(m_type);
     m_premium = new QCheckBox(QStringLiteral("Premium Ürün"), form);

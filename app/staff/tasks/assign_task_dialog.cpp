@@ -23,13 +23,16 @@ AssignTaskDialog::AssignTaskDialog(QWidget *anchor, const dashboard::StaffContex
     , m_sender(sender)
     , m_targetUid(targetUid)
 {
-    m_title = new ui::AdminTextField({.label = QStringLiteral("Görev Başlığı")}, this);
+    m_title = new ui::AdminTextField({.label = QStringLiteral("Görev Başlığı"),
+                                      .upperCaseLabel = false},
+                                     this);
     m_detail = new ui::AdminTextField({.label = QStringLiteral("Görev Detayı / Mesaj"),
-                                       .maxLines = 3},
+                                       .maxLines = 3,
+                                       .upperCaseLabel = false},
                                       this);
     content()->addWidget(m_title);
     content()->addWidget(m_detail);
-    // Room above the upper-cased labels for the marks of capitals such as Ğ.
+    // Room above the labels for the marks of capitals such as Ğ and İ.
     for (QLabel *label : findChildren<QLabel *>(QStringLiteral("fieldLabel")))
         label->setContentsMargins(0, 3, 0, 0);
 }

@@ -31,6 +31,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -296,8 +297,15 @@ TEST_F(HapStudioTest, DeckSheetCreatesAndEditsDecks)
     EXPECT_EQ(sheet->title(), QStringLiteral("✨ Yeni Deste Oluştur"));
     // The lesson chooser's hint as written, and no upper-cased label above it.
     EXPECT_EQ(sheet->lessonMenu()->comboBox()->placeholderText(), QStringLiteral("Ders Seçin..."));
-    EXPECT_FALSE(
-        sheet->lessonMenu()->findChild<QLabel *>(QStringLiteral("fieldLabel"))->isVisibleTo(sheet));
+    // The title field shows its placeholder and the group chooser its entries, neither a
+    // label above it.
+    EXPECT_EQ(sheet->titleField()->lineEdit()->placeholderText(), QStringLiteral("Deste Başlığı"));
+    for (QWidget *field :
+         {static_cast<QWidget *>(sheet->lessonMenu()), static_cast<QWidget *>(sheet->groupMenu()),
+          static_cast<QWidget *>(sheet->titleField())}) {
+        EXPECT_FALSE(field->findChild<QLabel *>(QStringLiteral("fieldLabel"))->isVisibleTo(sheet))
+            << field->metaObject()->className();
+    }
     EXPECT_EQ(sheet->submitButton()->text(), QStringLiteral("OLUŞTUR"));
     sheet->titleField()->setText(QStringLiteral("  Kurtuluş Savaşı  "));
     QTest::mouseClick(sheet->submitButton(), Qt::LeftButton);
@@ -397,6 +405,8 @@ TEST_F(HapStudioTest, DeckIsFilledAndTwoEditorsCannotOverwriteEachOther)
     HapCardSheet *sheet = ui::ModalSheet::topmost<HapCardSheet>(editor);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->title(), QStringLiteral("🎴 Yeni Kart Ekle"));
+    EXPECT_EQ(sheet->questionField()->labelText(), QStringLiteral("Soru (Ön Yüz)"));
+    EXPECT_EQ(sheet->answerField()->labelText(), QStringLiteral("Cevap (Arka Yüz)"));
     // The fields' focus border is drawn in the deck's colour.
     const QColor deckColor = QColor::fromRgb(screen->shownDecks().first().color);
     ui::AdminTextField *field = sheet->questionField();

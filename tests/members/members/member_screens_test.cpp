@@ -413,6 +413,9 @@ TEST_F(MemberScreensTest, ExperienceAndLevelAsEntered)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->xpField()->text().toStdString(), "800");
     EXPECT_EQ(dialog->levelField()->text().toStdString(), "4");
+    // The labels as written, not upper-cased.
+    EXPECT_EQ(dialog->xpField()->labelText(), QStringLiteral("Toplam XP"));
+    EXPECT_EQ(dialog->levelField()->labelText(), QStringLiteral("Seviye (LVL)"));
     dialog->xpField()->setText("1500");
     dialog->levelField()->setText("on");
     submitAndWait(dialog);

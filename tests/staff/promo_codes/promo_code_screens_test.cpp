@@ -132,6 +132,10 @@ TEST_F(PromoCodeScreensTest, CodeIsCreatedListedRefusedAgainAndDeleted)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->errorText(), CreatePromoDialog::kExistsText);
     EXPECT_EQ(again->codeField()->text(), QStringLiteral("Yaz2026"));
+    // The labels as written, not upper-cased.
+    EXPECT_EQ(again->codeField()->labelText(), QStringLiteral("Kod (Örn: HEDIYE2026)"));
+    EXPECT_EQ(again->valueField()->labelText(),
+              QStringLiteral("Değer (Puan miktarı veya Unvan adı)"));
     const Map kept = stored(QStringLiteral("YAZ2026")).data();
     EXPECT_EQ(kept.value("currentUses").toInt(), 7);
     EXPECT_EQ(kept.value("type").toString(), QStringLiteral("points"));

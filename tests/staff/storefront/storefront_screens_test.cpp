@@ -258,6 +258,15 @@ TEST_F(StorefrontScreensTest, ItemOfEachTypeIsAddedWithUploadedPictureEditedAndD
     EXPECT_EQ(barText(), QStringLiteral("Ürün başarıyla güncellendi!"));
     EXPECT_EQ(view->editingId(), QString());
     EXPECT_EQ(view->heading()->text(), QStringLiteral("Yeni Ürün Ekle"));
+    // The form's labels as written, not upper-cased.
+    const QList<QPair<ui::AdminTextField *, QString>>
+        labels{{view->nameField(), QStringLiteral("Ürün Adı")},
+               {view->priceField(), QStringLiteral("Fiyat (VP)")},
+               {view->descField(), QStringLiteral("Açıklama")},
+               {view->iconField(), QStringLiteral("İkon (Emoji)")},
+               {view->imageUrlField(), QStringLiteral("Görsel URL (veya Dosya Seç)")}};
+    for (const auto &[field, label] : labels)
+        EXPECT_EQ(field->labelText(), label);
     const Map edited = QCoro::waitFor(db->doc(QStringLiteral("store_items/") + oldest).get()).data();
     EXPECT_EQ(edited.value("name").toString(), QStringLiteral("Altın Çerçeve"));
     EXPECT_FALSE(edited.value("isPremium").toBool());

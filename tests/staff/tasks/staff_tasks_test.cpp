@@ -147,6 +147,9 @@ TEST_F(StaffTasksTest, TheStaffCardsButtonAssignsATaskAndTellsTheAssignee)
     EXPECT_EQ(dialog->cancelButton()->text(), QStringLiteral("İPTAL"));
     EXPECT_FALSE(dialog->titleField()->isMultiLine());
     EXPECT_TRUE(dialog->detailField()->isMultiLine());
+    // The labels as written, not upper-cased.
+    EXPECT_EQ(dialog->titleField()->labelText(), QStringLiteral("Görev Başlığı"));
+    EXPECT_EQ(dialog->detailField()->labelText(), QStringLiteral("Görev Detayı / Mesaj"));
 
     dialog->titleField()->setText(QStringLiteral("  Raporları incele  "));
     dialog->detailField()->setText(QStringLiteral("\n Haftalık rapor \n"));
