@@ -72,18 +72,10 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeader
     // The form is read while the request is sent: it lives as long as the reply.
     if (ownedParts)
         ownedParts.release()->setParent(started);
-    // Shared with the handler: the reply may outlive this frame.
-    auto tooLarge = std::make_shared<bool>(false);
-    if (maxBodyBytes >= 0) {
-        QNetworkReply *raw = reply.get();
-        QObject::connect(raw, &QNetworkReply::downloadProgress, raw,
-                         [raw, maxBodyBytes, tooLarge](qint64 received, qint64 total) {
-                             if (!*tooLarge && (received > maxBodyBytes || total > maxBodyBytes)) {
-                                 *tooLarge = true;
-                                 raw->abort();
-                             }
-                         });
-    }
+    // Read as it arrives: a fast sender never gets more than the cap into memory.
+    std::shared_ptr<NetworkAccess::CappedBody> capped;
+    if (maxBodyBytes >= 0)
+        capped = NetworkAccess::readCapped(reply.get(), maxBodyBytes);
     QCoro::Task<bool> waiting = NetworkAccess::finishWithin(reply.get(), timeoutMs);
     const bool finished = co_await waiting;
     if (const std::optional<QString> refusal = NetworkAccess::refusedRedirect(reply.get()))
@@ -93,7 +85,8 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeader
                                 .arg(QString::fromLatin1(verb), url.toString(QUrl::RemoveQuery))
                                 .arg(timeoutMs));
     }
-    if (*tooLarge) {
+    QByteArray answer = capped ? capped->take(reply.get()) : reply->readAll();
+    if (capped && capped->tooLarge()) {
         throw HttpException(QStringLiteral("%1 %2: answer larger than %3 bytes")
                                 .arg(QString::fromLatin1(verb), url.toString(QUrl::RemoveQuery))
                                 .arg(maxBodyBytes));
@@ -108,7 +101,7 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeader
         throw HttpException(
             QStringLiteral("%1 %2: %3").arg(QString::fromLatin1(verb), shown, error));
     }
-    co_return HttpResponse(status.toInt(), reply->readAll(),
+    co_return HttpResponse(status.toInt(), answer,
                            reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
 }
 

@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <chrono>
+#include <utility>
 
 namespace veltora::http {
 
@@ -162,6 +163,47 @@ void NetworkAccess::useDiskCache(const QString &directory, qint64 maxBytes)
     cache->setCacheDirectory(directory);
     cache->setMaximumCacheSize(maxBytes);
     shared->setCache(cache);
+}
+
+void NetworkAccess::CappedBody::readFrom(QNetworkReply *reply)
+{
+    while (!m_tooLarge && reply->bytesAvailable() > 0) {
+        // One byte past the cap is enough to know.
+        m_data.append(reply->read(qMin(reply->bytesAvailable(), m_maxBytes + 1 - m_data.size())));
+        if (m_data.size() > m_maxBytes) {
+            m_tooLarge = true;
+            m_data = QByteArray();
+            reply->abort();
+        }
+    }
+}
+
+QByteArray NetworkAccess::CappedBody::take(QNetworkReply *reply)
+{
+    if (reply && reply->isOpen())
+        readFrom(reply);
+    return std::exchange(m_data, QByteArray());
+}
+
+std::shared_ptr<NetworkAccess::CappedBody> NetworkAccess::readCapped(QNetworkReply *reply,
+                                                                     qint64 maxBytes)
+{
+    auto body = std::make_shared<CappedBody>();
+    body->m_maxBytes = qMax<qint64>(0, maxBytes);
+    // Unread data past the buffer stays with the sender: the body is read here as it comes,
+    // so the connection never waits on a full buffer.
+    reply->setReadBufferSize(kCappedReadBufferBytes);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                     [reply, body] { body->readFrom(reply); });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply, body](qint64, qint64 total) {
+                         if (!body->m_tooLarge && total > body->m_maxBytes) {
+                             body->m_tooLarge = true;
+                             body->m_data = QByteArray();
+                             reply->abort();
+                         }
+                     });
+    return body;
 }
 
 QCoro::Task<bool> NetworkAccess::finishWithin(QNetworkReply *reply, int timeoutMs)

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QUrl>
 
+#include <QByteArray>
+
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -24,6 +27,28 @@ class NetworkAccess
 {
 public:
     static constexpr int kMaxRedirects = 5;
+    /// How much of an answer Qt holds for a capped reply before it is read out.
+    static constexpr qint64 kCappedReadBufferBytes = 64 * 1024;
+
+    /// The body of a reply read as it arrives (readCapped()).
+    class CappedBody
+    {
+    public:
+        /// The body: what was read as it arrived and what is left in the reply.
+        /// Empty once the body went past its cap.
+        QByteArray take(QNetworkReply *reply);
+        /// The body grew past its cap, or its declared length was past it; the reply was
+        /// aborted then.
+        bool tooLarge() const { return m_tooLarge; }
+
+    private:
+        friend class NetworkAccess;
+        void readFrom(QNetworkReply *reply);
+
+        qint64 m_maxBytes = 0;
+        QByteArray m_data;
+        bool m_tooLarge = false;
+    };
 
     /// The calling thread's manager; made on first use, it lives as long as the thread (the
     /// UI thread's as long as the application object).
@@ -50,6 +75,12 @@ public:
     /// Gives the calling thread's manager a disk cache in `directory` of at most
     /// `maxBytes`, unless it has one already (the first call of a thread decides).
     static void useDiskCache(const QString &directory, qint64 maxBytes);
+
+    /// Reads the body of `reply` as it arrives, whatever the sender's speed: Qt holds at
+    /// most kCappedReadBufferBytes of it unread, and the reply is aborted as soon as the
+    /// body (or the length it declares) goes past `maxBytes`. Call right after the reply is
+    /// made.
+    static std::shared_ptr<CappedBody> readCapped(QNetworkReply *reply, qint64 maxBytes);
 
     /// Waits until `reply` has finished; answers false and aborts it when it has not
     /// within `timeoutMs`.

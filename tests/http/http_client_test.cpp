@@ -1,6 +1,7 @@
 #include "platform/http/http_client.h"
 #include "platform/http/http_exception.h"
 #include "platform/http/network_access.h"
+#include "tests/stubs/flood_server.h"
 #include "tests/stubs/http_stub.h"
 #include "tests/stubs/qt_printers.h"
 
@@ -11,8 +12,11 @@
 #include <QNetworkReply>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace veltora;
 using veltora::test::HttpStub;
@@ -201,6 +205,50 @@ TEST(HttpClient, CutsOffAnAnswerLargerThanItsCap)
     EXPECT_TRUE(endless.error.contains(QStringLiteral("larger than")))
         << endless.error.toStdString();
     EXPECT_LT(timer.elapsed(), 10000);
+}
+
+// A sender faster than the answers are handled still gets no more than the cap into
+// memory: the answer is cut at its cap long before its time limit, and the next exchange
+// goes out at once.
+TEST(HttpClient, AnEndlessAnswerAtLoopbackSpeedIsCutAtItsCap)
+{
+    test::FloodServer flood;
+    ASSERT_TRUE(flood.listen());
+    HttpStub stub;
+    ASSERT_TRUE(stub.listen());
+    stub.route("/next", [](const HttpStub::Request &) { return HttpStub::Reply{200, "{}"}; });
+    constexpr int kLimitMs = 4000;
+    constexpr qint64 kCap = 768 * 1024;
+
+    // Once the answer flows, the UI thread is busy for a while, as with a screen being
+    // drawn: what the sender gets across meanwhile waits in memory.
+    QTimer busy;
+    bool blocked = false;
+    QObject::connect(&busy, &QTimer::timeout, &busy, [&flood, &blocked] {
+        if (blocked || flood.bytesSent() == 0)
+            return;
+        blocked = true;
+        QElapsedTimer during;
+        during.start();
+        while (flood.bytesSent() < 200LL * 1024 * 1024 && during.elapsed() < 1000)
+            std::this_thread::yield();
+    });
+    busy.start(5);
+
+    test::resetPeakMemory();
+    QElapsedTimer timer;
+    timer.start();
+    const Outcome flooded = QCoro::waitFor(
+        getAndCatch(flood.baseUrl().resolved(QUrl("/player")), kLimitMs, kCap));
+    EXPECT_TRUE(flooded.error.contains(QStringLiteral("larger than 786432 bytes")))
+        << flooded.error.toStdString();
+    const Outcome next = QCoro::waitFor(
+        getAndCatch(stub.baseUrl().resolved(QUrl("/next")), kLimitMs, kCap));
+    EXPECT_LT(timer.elapsed(), kLimitMs);
+    EXPECT_EQ(next.response.status(), 200) << next.error.toStdString();
+    EXPECT_TRUE(blocked);
+    EXPECT_LT(test::peakMemoryBytes(), 100LL * 1024 * 1024);
+    EXPECT_GT(flood.bytesSent(), kCap);
 }
 
 // A credential goes only where it was sent, whether in a header or in the body (a sign-in's
