@@ -169,6 +169,8 @@ void XlsxArchive::stream(const QString &name,
                 throw damaged();
             if (got == 0)
                 break;
+            if (d->limits.cancelled && d->limits.cancelled->load())
+                throw XlsxError(QStringLiteral("okuma durduruldu"));
             filled += got;
             d->inflated += got;
             if (filled > declared)

@@ -178,15 +178,26 @@ public:
 class SharedStringsHandler : public MemberHandler
 {
 public:
+    SharedStringsHandler(const QString &member, const XlsxLimits &limits)
+        : m_member(member), m_limits(limits)
+    {}
+
     QStringList strings;
 
     void start(const char *name, const char **) override
     {
         const int depth = stream->depth();
-        if (item.active())
+        if (item.active()) {
             item.start(name, depth);
-        else if (depth == 2 && isNamed(name, "si"))
+        } else if (depth == 2 && isNamed(name, "si")) {
+            if (strings.size() >= m_limits.maxSharedStrings) {
+                stream->fail(QStringLiteral("\"%1\" %2 metin sınırını aşıyor")
+                                 .arg(m_member)
+                                 .arg(m_limits.maxSharedStrings));
+                return;
+            }
             item.begin(depth);
+        }
     }
     void end(const char *) override
     {
@@ -205,6 +216,8 @@ public:
     }
 
 private:
+    const QString m_member;
+    const XlsxLimits &m_limits;
     StringItem item;
 };
 
@@ -239,13 +252,17 @@ private:
 
 /// Reads the rows of a worksheet as they stream by: rows are placed by their number,
 /// cells by their column; a row without cells is skipped wherever it stands, and only
-/// rows that hold cells count against the row limit.
+/// rows that hold cells count against the row limit. Every cell counts against the
+/// workbook's cell limit; only those before the kept columns are held.
 class SheetHandler : public MemberHandler
 {
 public:
     SheetHandler(const QString &sheetName, const QStringList &sharedStrings,
-                 const XlsxLimits &limits)
-        : m_sheetName(sheetName), m_sharedStrings(sharedStrings), m_limits(limits)
+                 const XlsxLimits &limits, qint64 &cellCount)
+        : m_sheetName(sheetName)
+        , m_sharedStrings(sharedStrings)
+        , m_limits(limits)
+        , m_cellCount(cellCount)
     {}
 
     std::map<int, XlsxRow> rows;
@@ -262,6 +279,13 @@ public:
         } else if (depth == 3 && m_inData && isNamed(name, "row")) {
             startRow(attributes);
         } else if (depth == 4 && m_rowDepth == 3 && isNamed(name, "c")) {
+            if (++m_cellCount > m_limits.maxCells) {
+                stream->fail(QStringLiteral("çalışma kitabı %1 hücre sınırını aşıyor "
+                                            "(\"%2\" sayfasında)")
+                                 .arg(m_limits.maxCells)
+                                 .arg(m_sheetName));
+                return;
+            }
             startCell(attributes);
             m_cellDepth = depth;
         }
@@ -374,7 +398,8 @@ private:
         }
         XlsxRow &row = rows[m_rowNumber];
         row.number = m_rowNumber;
-        row.cells.insert(m_column, cellText());
+        if (m_column < m_limits.keptColumns)
+            row.cells.insert(m_column, cellText());
     }
 
     QString cellText() const
@@ -401,6 +426,7 @@ private:
     const QString m_sheetName;
     const QStringList &m_sharedStrings;
     const XlsxLimits &m_limits;
+    qint64 &m_cellCount;
     bool m_inData = false;
     int m_rowDepth = 0;
     int m_rowNumber = 0;
@@ -442,25 +468,27 @@ QHash<QString, Relationship> readRelationships(XlsxArchive &archive)
 }
 
 QStringList readSharedStrings(XlsxArchive &archive,
-                              const QHash<QString, Relationship> &relationships)
+                              const QHash<QString, Relationship> &relationships,
+                              const XlsxLimits &limits)
 {
     QString member = QStringLiteral("xl/sharedStrings.xml");
     for (const Relationship &relationship : relationships) {
         if (relationship.type.endsWith(QLatin1String("/sharedStrings")))
             member = resolveTarget(archive, relationship.target);
     }
-    SharedStringsHandler handler;
+    SharedStringsHandler handler(member, limits);
     if (archive.contains(member))
         parseMember(archive, member, handler);
     return handler.strings;
 }
 
 XlsxSheet readSheet(XlsxArchive &archive, const QString &member, const QString &name,
-                    const QStringList &sharedStrings, const XlsxLimits &limits)
+                    const QStringList &sharedStrings, const XlsxLimits &limits,
+                    qint64 &cellCount)
 {
     if (!archive.contains(member))
         throw XlsxError(QStringLiteral("\"%1\" sayfası arşivde bulunamadı").arg(name));
-    SheetHandler handler(name, sharedStrings, limits);
+    SheetHandler handler(name, sharedStrings, limits, cellCount);
     parseMember(archive, member, handler);
     XlsxSheet sheet;
     sheet.name = name;
@@ -478,17 +506,18 @@ XlsxWorkbook XlsxReader::read(const QByteArray &bytes, const XlsxLimits &limits)
     if (!archive.contains(kWorkbook))
         throw XlsxError(QStringLiteral("çalışma kitabı (xl/workbook.xml) bulunamadı"));
     const QHash<QString, Relationship> relationships = readRelationships(archive);
-    const QStringList sharedStrings = readSharedStrings(archive, relationships);
+    const QStringList sharedStrings = readSharedStrings(archive, relationships, limits);
 
     WorkbookHandler workbook;
     parseMember(archive, kWorkbook, workbook);
     XlsxWorkbook result;
+    qint64 cellCount = 0;
     for (const SheetEntry &entry : std::as_const(workbook.sheets)) {
         const auto relationship = relationships.constFind(entry.relationshipId);
         if (relationship == relationships.constEnd())
             throw XlsxError(QStringLiteral("\"%1\" sayfasının bağlantısı eksik").arg(entry.name));
         result.sheets.append(readSheet(archive, resolveTarget(archive, relationship->target),
-                                       entry.name, sharedStrings, limits));
+                                       entry.name, sharedStrings, limits, cellCount));
     }
     if (result.sheets.isEmpty())
         throw XlsxError(QStringLiteral("çalışma kitabında hiç sayfa yok"));

@@ -84,12 +84,12 @@ struct Splice
 /// Finds, as the worksheet streams by, the inline-string cells without any text element:
 /// each becomes a splice that writes the cell as an empty element without its type.
 /// Everything else stays byte for byte as written. Rows that hold cells are counted
-/// against the row limit on the way.
+/// against the row limit on the way, and cells against the cell limit of all sheets.
 class WorksheetScan : public XlsxXmlStream::Handler
 {
 public:
-    WorksheetScan(const QString &member, const XlsxLimits &limits)
-        : m_member(member), m_limits(limits)
+    WorksheetScan(const QString &member, const XlsxLimits &limits, qint64 &cellCount)
+        : m_member(member), m_limits(limits), m_cellCount(cellCount)
     {}
 
     XlsxXmlStream *stream = nullptr;
@@ -104,13 +104,21 @@ public:
         if (std::strcmp(local, "row") == 0) {
             m_rowDepth = depth;
             m_rowCounted = false;
-        } else if (std::strcmp(local, "c") == 0 && depth == m_rowDepth + 1 && !m_rowCounted) {
-            m_rowCounted = true;
-            if (++m_rows > m_limits.maxRows) {
-                stream->fail(QStringLiteral("\"%1\" %2 satır sınırını aşıyor")
+        } else if (std::strcmp(local, "c") == 0 && depth == m_rowDepth + 1) {
+            if (++m_cellCount > m_limits.maxCells) {
+                stream->fail(QStringLiteral("\"%1\" ile çalışma kitabı %2 hücre sınırını aşıyor")
                                  .arg(m_member)
-                                 .arg(m_limits.maxRows));
+                                 .arg(m_limits.maxCells));
                 return;
+            }
+            if (!m_rowCounted) {
+                m_rowCounted = true;
+                if (++m_rows > m_limits.maxRows) {
+                    stream->fail(QStringLiteral("\"%1\" %2 satır sınırını aşıyor")
+                                     .arg(m_member)
+                                     .arg(m_limits.maxRows));
+                    return;
+                }
             }
         }
         if (std::strcmp(name, "c") != 0)
@@ -170,6 +178,7 @@ private:
     };
     QString m_member;
     const XlsxLimits &m_limits;
+    qint64 &m_cellCount;
     qint64 m_textElements = 0;
     int m_rowDepth = -2;
     bool m_rowCounted = false;
@@ -178,9 +187,9 @@ private:
 };
 
 std::vector<Splice> scanWorksheet(XlsxArchive &archive, const QString &member,
-                                  const XlsxLimits &limits)
+                                  const XlsxLimits &limits, qint64 &cellCount)
 {
-    WorksheetScan scan(member, limits);
+    WorksheetScan scan(member, limits, cellCount);
     Utf8Check utf8(member);
     XlsxXmlStream parser(member, scan, true);
     scan.stream = &parser;
@@ -230,6 +239,7 @@ QByteArray XlsxRepair::repair(const QByteArray &bytes, const XlsxLimits &limits)
     // that change are then held whole.
     QHash<QString, std::vector<Splice>> splicesOf;
     QHash<QString, QByteArray> rewritten;
+    qint64 cellCount = 0;
     for (const QString &name : archive.names()) {
         if (name == kWorkbookRels) {
             const QString text = strictUtf8(archive.read(name), name);
@@ -237,7 +247,7 @@ QByteArray XlsxRepair::repair(const QByteArray &bytes, const XlsxLimits &limits)
             if (relative != text)
                 rewritten.insert(name, relative.toUtf8());
         } else if (isWorksheet(name)) {
-            std::vector<Splice> splices = scanWorksheet(archive, name, limits);
+            std::vector<Splice> splices = scanWorksheet(archive, name, limits, cellCount);
             if (!splices.empty())
                 splicesOf.insert(name, std::move(splices));
         }

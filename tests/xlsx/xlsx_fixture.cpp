@@ -186,6 +186,8 @@ QList<XlsxFixture::BadInput> XlsxFixture::badInputs()
     static const QByteArray deep = withSheet(deepNesting(500000), 9, true);
     static const QByteArray million = withSheet(manyRows(1000000, false), 1);
     static const QByteArray repeated = withSheet(manyRows(150000, true), 1);
+    static const QByteArray cells = cellFlood(130, 16000);
+    static const QByteArray strings = sharedStringFlood(1200000);
     QList<Member> empty = package({});
     QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0", 29);
     return {
@@ -200,6 +202,9 @@ QList<XlsxFixture::BadInput> XlsxFixture::badInputs()
          QStringLiteral("100000 satır sınırını aşıyor")},
         {QStringLiteral("hep aynı satır numarası"), repeated,
          QStringLiteral("100000 satır sınırını aşıyor")},
+        {QStringLiteral("boş hücre seli"), cells, QStringLiteral("2000000 hücre sınırını aşıyor")},
+        {QStringLiteral("paylaşılan metin seli"), strings,
+         QStringLiteral("\"xl/sharedStrings.xml\" 1100000 metin sınırını aşıyor")},
         {QStringLiteral("boş çalışma kitabı"), zip(empty), QStringLiteral("hiç sayfa yok")},
         {QStringLiteral("parolalı dosya"), compoundDocument(true),
          QStringLiteral("parola ile korunuyor")},
@@ -240,6 +245,24 @@ QByteArray XlsxFixture::manyRows(int rows, bool sameNumber)
                  + "</v></c></row>";
     }
     return sheet + kSheetEnd;
+}
+
+QByteArray XlsxFixture::cellFlood(int rows, int cellsPerRow)
+{
+    const QByteArray row = "<row>" + QByteArray("<c/>").repeated(cellsPerRow) + "</row>";
+    QList<Member> members = package({{"Sayfa1", {}}});
+    for (Member &member : members) {
+        if (member.name == QLatin1String("xl/worksheets/sheet1.xml"))
+            member.contents = kSheetStart + row.repeated(rows) + kSheetEnd;
+    }
+    return zip(members, true);
+}
+
+QByteArray XlsxFixture::sharedStringFlood(int items)
+{
+    return zip(package({{"Sayfa1", row(1, {sharedCell("A1", 0)})}},
+                       QByteArray("<si><t/></si>").repeated(items)),
+               true);
 }
 
 QByteArray XlsxFixture::formattingRowAtTheEnd()

@@ -50,7 +50,8 @@ public:
     };
     /// Truncated archive, a member that is not XML, an entity bomb, a ratio bomb, an empty
     /// workbook, an encrypted workbook, an old .xls, a zero-byte file, a picture renamed
-    /// .xlsx, and the generated hostile files below (made once per process).
+    /// .xlsx, and the generated hostile files below, floods of cells and shared strings
+    /// among them (made once per process).
     static QList<BadInput> badInputs();
 
     /// A worksheet of `levels` elements nested inside one cell.
@@ -58,6 +59,12 @@ public:
     /// A worksheet of `rows` rows of one number cell each, numbered 1, 2, ... or, with
     /// `sameNumber`, all numbered 2.
     static QByteArray manyRows(int rows, bool sameNumber);
+    /// A workbook of one sheet of `rows` rows of `cellsPerRow` empty cells without
+    /// references (stored: its ratio alone would refuse it).
+    static QByteArray cellFlood(int rows, int cellsPerRow);
+    /// A workbook of one question row whose shared-string table holds `items` empty items
+    /// (stored).
+    static QByteArray sharedStringFlood(int items);
     /// Two questions and a formatting-only row (no cells) at the sheet's last row,
     /// 1,048,576, as spreadsheet programs write it.
     static QByteArray formattingRowAtTheEnd();

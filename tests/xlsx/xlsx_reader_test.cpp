@@ -2,6 +2,7 @@
 
 #include "platform/xlsx/xlsx_error.h"
 #include "platform/xlsx/xlsx_reader.h"
+#include "platform/xlsx/xlsx_xml.h"
 #include "tests/xlsx/xlsx_fixture.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,75 @@ TEST(XlsxReader, OnlyRowsHoldingCellsCountAgainstTheLimit)
         EXPECT_EQ(sheet.rows.at(1).number, 7);
         EXPECT_EQ(sheet.rowCount(), 7);
     }
+}
+
+// The cells of all sheets and the shared strings have limits of their own: each is read
+// exactly up to its limit and refused one past it, by name; cells from the kept columns
+// on count but are not held.
+TEST(XlsxReader, CellsAndSharedStringsStopAtTheirLimits)
+{
+    XlsxLimits limits;
+    limits.maxCells = 5;
+    limits.maxSharedStrings = 2;
+    limits.keptColumns = 2;
+    const QByteArray three = XlsxFixture::row(1, {XlsxFixture::numberCell("A1", "1"),
+                                                  XlsxFixture::numberCell("B1", "2"),
+                                                  XlsxFixture::numberCell("C1", "3")});
+    const QByteArray two = XlsxFixture::row(1, {XlsxFixture::sharedCell("A1", 1), "<c/>"});
+    const struct
+    {
+        const char *name;
+        QList<XlsxFixture::Sheet> sheets;
+        QByteArray sharedItems;
+        const char *reason; // empty: read
+    } cases[] = {
+        {"five cells in two sheets", {{"A", three}, {"B", two}}, "<si><t>x</t></si>", ""},
+        {"six cells in two sheets", {{"A", three}, {"B", three}}, {},
+         "5 hücre sınırını aşıyor (\"B\" sayfasında)"},
+        {"two shared strings", {{"A", two}}, "<si><t>x</t></si><si><t>y</t></si>", ""},
+        {"three shared strings", {{"A", two}}, "<si/><si/><si/>",
+         "\"xl/sharedStrings.xml\" 2 metin sınırını aşıyor"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray book = XlsxFixture::workbook(c.sheets, c.sharedItems);
+        if (*c.reason) {
+            try {
+                XlsxReader::read(book, limits);
+                ADD_FAILURE() << "read";
+            } catch (const XlsxError &error) {
+                EXPECT_TRUE(error.reason().contains(QString::fromUtf8(c.reason)))
+                    << error.reason().toStdString();
+            }
+            continue;
+        }
+        const XlsxWorkbook read = XlsxReader::read(book, limits);
+        const XlsxRow &first = read.sheets.first().rows.first();
+        EXPECT_EQ(first.cells.keys(), (QList<int>{0, 1}));
+        EXPECT_EQ(first.cell(0), c.sheets.first().rows == three ? "1" : "y");
+    }
+}
+
+// Nesting is refused from one level past the limit: the deepest allowed member reads.
+TEST(XlsxReader, NestingReadsToItsLimitAndNoFurther)
+{
+    // The sheet's own elements (worksheet, sheetData, row, c, is) are five levels.
+    const int allowed = XlsxXmlStream::kMaxDepth - 5;
+    const auto read = [](int levels) {
+        QList<XlsxFixture::Member> members = XlsxFixture::package({{"S", {}}});
+        for (XlsxFixture::Member &member : members) {
+            if (member.name == QLatin1String("xl/worksheets/sheet1.xml"))
+                member.contents = XlsxFixture::deepNesting(levels);
+        }
+        try {
+            XlsxReader::read(XlsxFixture::zip(members));
+        } catch (const XlsxError &error) {
+            return error.reason();
+        }
+        return QStringLiteral("<okundu>");
+    };
+    EXPECT_EQ(read(allowed), "<okundu>");
+    EXPECT_TRUE(read(allowed + 1).contains("256 düzeyden derin")) << read(allowed + 1).toStdString();
 }
 
 } // namespace

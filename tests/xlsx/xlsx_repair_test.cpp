@@ -101,6 +101,29 @@ TEST(XlsxRepair, RewritesOnlyTheNamedMembersAndKeepsTheirOrder)
         << sheet.constData();
 }
 
+// The repair's own scan counts a row once however many cells it holds, and stops at the
+// cell limit like the reader.
+TEST(XlsxRepair, CountsRowsNotCellsAndStopsAtTheCellLimit)
+{
+    const QByteArray cells = "<c r=\"A1\" t=\"inlineStr\"/><c><v>1</v></c><c><v>2</v></c>";
+    const QByteArray rows = "<row r=\"1\">" + cells + "</row><row r=\"2\">" + cells + "</row>";
+    const QByteArray book = XlsxFixture::workbook({{"S", rows}});
+    XlsxLimits limits;
+    limits.maxRows = 2;
+    limits.maxCells = 6;
+    const QByteArray repaired = XlsxRepair::repair(book, limits);
+    EXPECT_NE(repaired, book);
+    EXPECT_TRUE(XlsxArchive(repaired).read("xl/worksheets/sheet1.xml").contains("<c r=\"A1\"/>"));
+
+    limits.maxCells = 5;
+    try {
+        XlsxRepair::repair(book, limits);
+        ADD_FAILURE() << "repaired";
+    } catch (const XlsxError &error) {
+        EXPECT_TRUE(error.reason().contains("5 hücre sınırını aşıyor")) << error.reason().toStdString();
+    }
+}
+
 TEST(XlsxRepair, FailsOnBrokenInput)
 {
     QList<XlsxFixture::Member> badUtf8 = XlsxFixture::package({{"S", ""}});
