@@ -3,6 +3,7 @@
 #include "platform/http/network_access.h"
 #include "tests/stubs/flood_server.h"
 #include "tests/stubs/http_stub.h"
+#include "tests/stubs/peak_memory.h"
 #include "tests/stubs/qt_printers.h"
 
 #include <QAbstractNetworkCache>
@@ -235,6 +236,7 @@ TEST(HttpClient, AnEndlessAnswerAtLoopbackSpeedIsCutAtItsCap)
     });
     busy.start(5);
 
+    const qint64 before = test::residentMemoryBytes();
     test::resetPeakMemory();
     QElapsedTimer timer;
     timer.start();
@@ -247,7 +249,7 @@ TEST(HttpClient, AnEndlessAnswerAtLoopbackSpeedIsCutAtItsCap)
     EXPECT_LT(timer.elapsed(), kLimitMs);
     EXPECT_EQ(next.response.status(), 200) << next.error.toStdString();
     EXPECT_TRUE(blocked);
-    EXPECT_LT(test::peakMemoryBytes(), 100LL * 1024 * 1024);
+    EXPECT_LT(test::peakMemoryBytes() - before, 100LL * 1024 * 1024);
     EXPECT_GT(flood.bytesSent(), kCap);
 }
 

@@ -1,7 +1,5 @@
 #include "tests/stubs/flood_server.h"
 
-#include <QFile>
-
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -21,6 +19,8 @@ FloodServer::~FloodServer()
         ::shutdown(m_listener, SHUT_RDWR);
     if (m_thread.joinable())
         m_thread.join();
+    for (std::thread &flood : m_floods)
+        flood.join();
     if (m_listener >= 0)
         ::close(m_listener);
 }
@@ -58,8 +58,11 @@ void FloodServer::serve()
         if (socket < 0)
             continue;
         ++m_connections;
-        flood(socket);
-        ::close(socket);
+        m_floods.emplace_back([this, socket] {
+            flood(socket);
+            ::close(socket);
+            ++m_closed;
+        });
     }
 }
 
@@ -76,6 +79,23 @@ void FloodServer::flood(int socket)
         if (got <= 0)
             return;
         head.append(buffer, got);
+    }
+    // The request's body is read too, as servers do before they answer.
+    const int headEnd = int(head.indexOf("\r\n\r\n")) + 4;
+    qint64 length = 0;
+    for (const QByteArray &line : head.left(headEnd).split('\n')) {
+        if (line.toLower().startsWith("content-length:"))
+            length = line.mid(15).trimmed().toLongLong();
+    }
+    qint64 body = head.size() - headEnd;
+    while (body < length && !m_stop) {
+        pollfd waiting{socket, POLLIN, 0};
+        if (::poll(&waiting, 1, 50) <= 0)
+            continue;
+        const ssize_t got = ::recv(socket, buffer, sizeof(buffer), 0);
+        if (got <= 0)
+            return;
+        body += got;
     }
     const QByteArray start = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
                              "Transfer-Encoding: chunked\r\n\r\n";
@@ -107,25 +127,6 @@ void FloodServer::flood(int socket)
             }
         }
     }
-}
-
-qint64 peakMemoryBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
-}
-
-void resetPeakMemory()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
 }
 
 } // namespace veltora::test

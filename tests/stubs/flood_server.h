@@ -5,12 +5,14 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace veltora::test {
 
-/// An HTTP server on 127.0.0.1 on a thread of its own that answers every request with a
-/// chunked body that never ends, written as fast as the loopback takes it. It writes
-/// with blocking calls, so it holds no more than one chunk however slowly it is read.
+/// An HTTP server on 127.0.0.1 on threads of its own that answers every request with a
+/// chunked body that never ends, written as fast as the loopback takes it, each
+/// connection on its own thread until the reader closes it. It writes only as fast as it
+/// is read, so it holds no more than one chunk per connection.
 class FloodServer
 {
 public:
@@ -25,6 +27,8 @@ public:
     qint64 bytesSent() const { return m_sent.load(); }
     /// Connections accepted so far.
     int connections() const { return m_connections.load(); }
+    /// Connections the reader closed so far.
+    int closed() const { return m_closed.load(); }
 
 private:
     void serve();
@@ -35,12 +39,9 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<qint64> m_sent{0};
     std::atomic<int> m_connections{0};
+    std::atomic<int> m_closed{0};
     std::thread m_thread;
+    std::vector<std::thread> m_floods;
 };
-
-/// Resident memory of this process in bytes at its peak since resetPeakMemory(), or
-/// since it started when the kernel cannot reset the peak.
-qint64 peakMemoryBytes();
-void resetPeakMemory();
 
 } // namespace veltora::test

@@ -1,6 +1,8 @@
 #include "app/content/videos/youtube_scraper_service.h"
 #include "tests/content/videos/video_sources.h"
 
+#include "tests/stubs/flood_server.h"
+#include "tests/stubs/peak_memory.h"
 #include "tests/stubs/qt_printers.h"
 #include "tests/stubs/test_settings.h"
 
@@ -288,6 +290,36 @@ TEST_F(VideoFetcherTest, AnOversizedJsonAnswerIsDroppedLikeAFailedOne)
                                    + 2 * YouTubeScraperService::kMirrorTimeoutMs
                                    + YouTubeScraperService::kOEmbedTimeoutMs
                                    + YouTubeScraperService::kRelayTimeoutMs);
+}
+
+TEST_F(VideoFetcherTest, AnEndlessMirrorAnswerAtLoopbackSpeedGivesWayToTheNextMirror)
+{
+    // The first mirror sends a chunked answer that never ends, as fast as the loopback
+    // takes it: its answer is cut at its cap, the process stays small, and the second
+    // mirror is asked within the first one's time limit.
+    test::FloodServer flood;
+    ASSERT_TRUE(flood.listen());
+    settings.set(QStringLiteral("videos/mirror1BaseUrl"), flood.baseUrl().toString());
+    sources.answer(Source::Player, kId,
+                   {QStringLiteral("Oynatıcı"), QStringLiteral("Kanal"), {}, QStringLiteral("0"),
+                    QStringLiteral("0"), {}});
+    sources.answer(Source::Mirror2, kId,
+                   {{}, {}, {}, QStringLiteral("307"), QStringLiteral("12"), {}});
+
+    const qint64 before = test::residentMemoryBytes();
+    test::resetPeakMemory();
+    QElapsedTimer timer;
+    timer.start();
+    const auto meta = fetch(kId);
+
+    ASSERT_TRUE(meta);
+    EXPECT_EQ(flood.connections(), 1);
+    EXPECT_EQ(sources.asked(), (QList<Source>{Source::Player, Source::Mirror2}));
+    EXPECT_LT(timer.elapsed(), YouTubeScraperService::kMirrorTimeoutMs);
+    EXPECT_LT(test::peakMemoryBytes() - before, 100LL * 1024 * 1024);
+    EXPECT_EQ(meta->title, QStringLiteral("Oynatıcı"));
+    EXPECT_EQ(meta->durationText, QStringLiteral("05:07"));
+    EXPECT_EQ(meta->viewsCount, 12);
 }
 
 TEST_F(VideoFetcherTest, AVideoNoSourceKnowsGetsTheDefaultsAndTextWithoutAnIdGetsNothing)
