@@ -36,14 +36,18 @@ constexpr int kQuietCheckMs = 100;
 /// The root view, or the view that says why the default app could not start.
 QWidget *makeRoot(QWidget *view, const RootViews &views)
 {
+    const core::ProjectOptions options = core::ProjectOptions::fromSettings();
     try {
         // The default app's backends live as long as the view.
-        auto *app = core::DefaultApp::initialize(core::ProjectOptions::fromSettings(), view);
+        auto *app = core::DefaultApp::initialize(options, view);
         services::AdminAuthService::setAccountAdmin(app->accountAdmin());
         // Made inside the view, so that its finished screens are not styled again.
         return new MyApp(views, {}, view);
     } catch (const core::InitializationError &e) {
-        qCritical().noquote() << "❌ Bulut projesi başlatılamadı:" << e.message();
+        // Without a cloud project the panel runs on the embedded store.
+        qCritical().noquote() << (options.isEmpty() ? "❌ Yerleşik veritabanı başlatılamadı:"
+                                                    : "❌ Bulut projesi başlatılamadı:")
+                              << e.message();
         return new StartupErrorView(e.message());
     }
 }

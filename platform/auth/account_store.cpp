@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QRandomGenerator>
@@ -292,6 +293,12 @@ std::optional<AccountStore::Result> AccountStore::openFailure()
                                                                          kStoreApplicationId);
         !error.isEmpty())
         return Result::failure(QStringLiteral("internal-error"), error);
+    // A refused file is left as it was found: the log files this connection makes go again.
+    QStringList madeHere;
+    for (const QString &side : {m_path + QLatin1String("-wal"), m_path + QLatin1String("-shm")}) {
+        if (!QFileInfo::exists(side))
+            madeHere.append(side);
+    }
     sqlite3 *db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
     if (const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &db, flags, nullptr);
@@ -302,8 +309,13 @@ std::optional<AccountStore::Result> AccountStore::openFailure()
     }
     // The document database shares the file through its own connection.
     sqlite3_busy_timeout(db, 5000);
-    if (const QString why = foreignFileProblem(db); !why.isEmpty()) {
+    QString why = foreignFileProblem(db);
+    if (why.isEmpty())
+        why = storefile::StoreFileRules::formatRefusal(db);
+    if (!why.isEmpty()) {
         sqlite3_close_v2(db);
+        for (const QString &side : std::as_const(madeHere))
+            QFile::remove(side);
         return Result::failure(QStringLiteral("internal-error"),
                                QStringLiteral("%1 dosyası %2; dosyaya dokunulmadı.")
                                    .arg(QDir::toNativeSeparators(m_path), why));

@@ -22,15 +22,10 @@ QPointer<DefaultApp> s_instance;
 QString storeProblem(const firestore::FirestoreException &e)
 {
     const QString file = QDir::toNativeSeparators(firestore::EmbeddedBackend::defaultPath());
-    // A damaged file: the store's own words, the same as when damage is met later.
-    if (e.code() == QLatin1String("data-loss"))
+    // A damaged file: the store's own words, the same as when damage is met later. So for
+    // what cannot be written: the store names the file or the folder that holds it.
+    if (e.code() == QLatin1String("data-loss") || e.code() == QLatin1String("permission-denied"))
         return e.message();
-    if (e.code() == QLatin1String("permission-denied")) {
-        return QStringLiteral("Yerleşik veritabanı dosyası salt okunur: %1\n"
-                              "Programın bu dosyaya yazabilmesi gerekir: dosyaya yazma izni "
-                              "verin ya da store/path ayarıyla başka bir dosya seçin.")
-            .arg(file);
-    }
     if (e.code() == QLatin1String("failed-precondition")) {
         return QStringLiteral("Yerleşik veritabanı açılamadı: %1\n"
                               "Dosyaya dokunulmadı. Dosya bu programın bir veritabanı değilse "

@@ -549,8 +549,11 @@ void checkStorable(const Value &v, bool insideArray, const QString &where)
     }
     case Value::Type::Timestamp: {
         const Timestamp t = v.toTimestamp();
-        if (t.seconds < firstSecond || t.seconds > lastSecond || t.nanoseconds < 0
-            || t.nanoseconds >= 1000000000)
+        if (t.nanoseconds < 0 || t.nanoseconds >= 1000000000) {
+            refuseValue(where, QStringLiteral("zaman damgasının nanosaniyesi 0 ile 999999999 "
+                                              "arasında değil"));
+        }
+        if (t.seconds < firstSecond || t.seconds > lastSecond)
             refuseValue(where, QStringLiteral("zaman damgası 1 ile 9999 yılları arasında değil"));
         break;
     }

@@ -42,6 +42,8 @@
 
 namespace veltora::firestore {
 
+static_assert(EmbeddedStore::schemaVersion == storefile::StoreFileRules::newestFormat);
+
 namespace {
 
 const QString nameField = QStringLiteral("__name__");
@@ -712,7 +714,9 @@ auto inTransaction(sqlite3 *db, const char *begin, Body body)
 {
     throw FirestoreException(QStringLiteral("permission-denied"),
                              QStringLiteral("Veritabanı dosyası %1 salt okunur; programın ona "
-                                            "yazabilmesi gerekir. Dosyaya dokunulmadı.")
+                                            "yazabilmesi gerekir: dosyaya yazma izni verin ya da "
+                                            "store/path ayarıyla başka bir dosya seçin. Dosyaya "
+                                            "dokunulmadı.")
                                  .arg(QDir::toNativeSeparators(path)));
 }
 
@@ -908,12 +912,8 @@ bool checkExistingFile(const QString &path, bool remember)
     }
     if (!ours)
         refuseFile(path, QStringLiteral("bu programın veritabanı değil"));
-    if (found > EmbeddedStore::schemaVersion) {
-        refuseFile(path, QStringLiteral("programın daha yeni bir sürümüyle yazılmış "
-                                        "(veritabanı biçimi %1; bu sürüm en fazla %2 okur)")
-                             .arg(found)
-                             .arg(EmbeddedStore::schemaVersion));
-    }
+    if (const QString refusal = storefile::StoreFileRules::formatRefusal(db); !refusal.isEmpty())
+        refuseFile(path, refusal);
 
     // Damage anywhere in the file: it is refused before anything is written to it.
     QString verdict;
@@ -2478,11 +2478,15 @@ QList<qint64> EmbeddedStore::firstByName(const QString &collection, qsizetype ne
 void EmbeddedStore::commit(const QList<Write> &writes)
 {
     requireOpen(true);
-    if (writes.size() > maxWritesPerCommit) {
+    // A transaction's checks of what it read change nothing: they are not writes.
+    const qsizetype changes = std::count_if(writes.cbegin(), writes.cend(), [](const Write &w) {
+        return w.kind != Write::Kind::Verify;
+    });
+    if (changes > maxWritesPerCommit) {
         throw FirestoreException(QStringLiteral("invalid-argument"),
                                  QStringLiteral("Bir kayıt en fazla %1 yazma tutar; bunda %2 var.")
                                      .arg(maxWritesPerCommit)
-                                     .arg(writes.size()));
+                                     .arg(changes));
     }
     for (const Write &w : writes)
         Firestore::checkDocumentPath(w.path);

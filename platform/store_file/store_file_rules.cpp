@@ -97,4 +97,32 @@ QString StoreFileRules::createIfMissing(const QString &path, qint32 applicationI
     return {};
 }
 
+QString StoreFileRules::formatRefusal(sqlite3 *db)
+{
+    const auto number = [db](const char *sql) {
+        sqlite3_stmt *stmt = nullptr;
+        qint64 value = -1;
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK
+            && sqlite3_step(stmt) == SQLITE_ROW)
+            value = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+        return value;
+    };
+    const qint64 format = number("PRAGMA user_version");
+    if (format > newestFormat) {
+        return QStringLiteral("programın daha yeni bir sürümüyle yazılmış (veritabanı biçimi %1; "
+                              "bu sürüm en fazla %2 okur)")
+            .arg(format)
+            .arg(newestFormat);
+    }
+    // Formats 1 and 2 had no field table: bringing such a file up to date makes it.
+    if (format >= 1 && format < 3
+        && number("SELECT COUNT(*) FROM sqlite_master WHERE name = 'index_fields'") > 0) {
+        return QStringLiteral("veritabanı biçimi %1 olarak işaretli, ama içeriği bu biçimde "
+                              "değil")
+            .arg(format);
+    }
+    return {};
+}
+
 } // namespace veltora::storefile

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+struct sqlite3;
+
 namespace veltora::storefile {
 
 /// Rules that every connection of the program to the embedded store's file keeps before
@@ -9,6 +11,10 @@ namespace veltora::storefile {
 class StoreFileRules
 {
 public:
+    /// The newest layout of the store file that this program reads and writes, kept in
+    /// the file's PRAGMA user_version.
+    static constexpr qint64 newestFormat = 3;
+
     /// Why the file at `path` must not be opened, in the words the person at the desk
     /// reads; empty when nothing stands against it. An empty file is damaged (reported
     /// as such): a store file is never empty once made, so it lost what it held. A folder
@@ -20,6 +26,10 @@ public:
     /// there first. Programs opening the file therefore never meet a half-made one.
     /// Answers the error, in Turkish, or an empty text.
     static QString createIfMissing(const QString &path, qint32 applicationId);
+    /// Why a store file open as `db` must not be written, in Turkish, though it is one of
+    /// this program's: it was written in a newer format, or its layout is not that of the
+    /// format it is labelled with. Empty when neither; only reads.
+    static QString formatRefusal(sqlite3 *db);
 };
 
 } // namespace veltora::storefile

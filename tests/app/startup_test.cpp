@@ -14,7 +14,9 @@
 #include "platform/firestore/embedded_backend.h"
 #include "platform/firestore/firestore.h"
 #include "platform/store_file/store_damage.h"
+#include "tests/stubs/log_capture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
@@ -28,6 +30,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <functional>
@@ -283,12 +286,20 @@ TEST_F(StartupTest, FailedInitialisationShowsWhatIsMissing)
         SCOPED_TRACE(c.name);
         SetUp();
         c.arrange();
+        veltora::test::LogCapture log;
         QWidget view;
         QWidget *shown = settledView(view, AppMain::run(&view));
         auto *error = qobject_cast<StartupErrorView *>(shown);
         ASSERT_NE(error, nullptr);
         for (const QString &part : c.expectedInMessage)
             EXPECT_TRUE(error->message().contains(part)) << error->message().toStdString();
+        // The terminal names what did not start: the cloud project or the embedded store.
+        const bool cloud = !core::ProjectOptions::fromSettings().isEmpty();
+        EXPECT_TRUE(log.contains(cloud ? QStringLiteral("❌ Bulut projesi başlatılamadı:")
+                                       : QStringLiteral("❌ Yerleşik veritabanı başlatılamadı:")))
+            << log.all().toStdString();
+        EXPECT_FALSE(log.contains(cloud ? QStringLiteral("Yerleşik veritabanı başlatılamadı")
+                                        : QStringLiteral("Bulut projesi başlatılamadı")));
         EXPECT_FALSE(error->message().contains(QStringLiteral("AIza-secret-key")))
             << "the API key is a secret";
         auto *label = error->findChild<QLabel *>(QStringLiteral("message"));
@@ -297,6 +308,33 @@ TEST_F(StartupTest, FailedInitialisationShowsWhatIsMissing)
         EXPECT_EQ(firestore::Firestore::instance(), nullptr);
         TearDown();
     }
+}
+
+// A writable store file in a folder that cannot be written: the start-up error names the
+// folder, as the store does, not the file.
+TEST_F(StartupTest, AReadOnlyDataFolderIsNamedNotItsWritableFile)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the administrator writes into any folder";
+    const QString folder = m_dir.filePath(QStringLiteral("locked"));
+    const QString file = folder + QStringLiteral("/store.db");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        firestore::EmbeddedBackend store(file);
+    }
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    auto unlock = qScopeGuard([&] {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    qputenv("VELTORA_STORE_PATH", file.toUtf8());
+    QWidget view;
+    auto *error = qobject_cast<StartupErrorView *>(settledView(view, AppMain::run(&view)));
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->message().contains(QStringLiteral("Veri klasörüne yazılamıyor")))
+        << error->message().toStdString();
+    EXPECT_TRUE(error->message().contains(QDir::toNativeSeparators(folder)));
+    EXPECT_FALSE(error->message().contains(QStringLiteral("salt okunur")))
+        << error->message().toStdString();
 }
 
 TEST_F(StartupTest, AnExistingStoreIsCheckedOffTheUiThreadBehindTheProgressView)

@@ -13,6 +13,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <sqlite3.h>
+
 #include <atomic>
 
 namespace veltora::auth::test {
@@ -252,6 +254,56 @@ TEST_F(StoreDamageTest, AccountsMakingTheFileFirstLeaveAStoreTheDocumentsOpen)
     firestore::Firestore db(std::make_unique<firestore::EmbeddedBackend>(storePath()));
     QCoro::waitFor(db.doc(QStringLiteral("c/d")).set({{"n", 1}}));
     EXPECT_TRUE(QCoro::waitFor(db.doc(QStringLiteral("c/d")).get()).exists());
+}
+
+QByteArray fileHash(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// A store file the documents refuse is never written by the accounts either: neither their
+// tables nor log files beside it, and the reason is the store's.
+TEST_F(StoreDamageTest, FilesTheDocumentsRefuseAreLeftAloneByTheAccounts)
+{
+    const struct
+    {
+        const char *name;
+        const char *label;
+        const char *reason;
+    } cases[] = {
+        {"a newer format", "PRAGMA user_version = 4", "daha yeni bir sürümüyle yazılmış"},
+        {"today's format labelled 2", "PRAGMA user_version = 2",
+         "biçimi 2 olarak işaretli, ama içeriği bu biçimde değil"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(storePath());
+        {
+            firestore::Firestore db(std::make_unique<firestore::EmbeddedBackend>(storePath()));
+            QCoro::waitFor(db.doc(QStringLiteral("c/d")).set({{"n", 1}}));
+        }
+        sqlite3 *raw = nullptr;
+        ASSERT_EQ(sqlite3_open(storePath().toUtf8().constData(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw, c.label, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+        ASSERT_FALSE(QFile::exists(storePath() + QStringLiteral("-wal")));
+        const QByteArray before = fileHash(storePath());
+
+        AccountStore accounts(storePath());
+        const AccountStore::Result created = accounts.create(QStringLiteral("ayse@veltora.test"),
+                                                             QStringLiteral("Gizli-Parola1"),
+                                                             QStringLiteral("Ayşe"));
+        EXPECT_FALSE(created.ok());
+        EXPECT_TRUE(created.message.contains(QString::fromUtf8(c.reason)))
+            << created.message.toStdString();
+        EXPECT_TRUE(created.message.contains(QStringLiteral("dokunulmadı")));
+        EXPECT_EQ(fileHash(storePath()), before);
+        EXPECT_FALSE(QFile::exists(storePath() + QStringLiteral("-wal")));
+        EXPECT_FALSE(QFile::exists(storePath() + QStringLiteral("-shm")));
+    }
 }
 
 } // namespace

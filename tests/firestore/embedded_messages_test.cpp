@@ -74,5 +74,32 @@ TEST(EmbeddedMessages, RefusedWritesAndPathsSayWhyInTurkish)
     }
 }
 
+// A transaction's check of what it read is not one of its writes: 500 writes after a read
+// commit, 501 are refused with the number of writes.
+TEST(EmbeddedMessages, ATransactionCountsOnlyItsWrites)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Firestore db(std::make_unique<EmbeddedBackend>(dir.filePath(QStringLiteral("store.db"))));
+    const DocumentReference read = db.doc(QStringLiteral("c/read"));
+    awaitTask(read.set({{QStringLiteral("n"), 1}}));
+    const Map data{{QStringLiteral("n"), 2}};
+    const auto transaction = [&](int writes) {
+        return db.runTransaction([&, writes](Transaction &t) -> QCoro::Task<void> {
+            co_await t.get(read);
+            for (int i = 0; i < writes; ++i)
+                t.set(db.doc(QStringLiteral("w%1/d").arg(writes) + QString::number(i)), data);
+        });
+    };
+    EXPECT_NO_THROW(awaitTask(transaction(500)));
+    try {
+        awaitTask(transaction(501));
+        ADD_FAILURE() << "not refused";
+    } catch (const FirestoreException &e) {
+        EXPECT_EQ(e.code(), QStringLiteral("invalid-argument"));
+        EXPECT_EQ(e.message().toStdString(), "Bir kayıt en fazla 500 yazma tutar; bunda 501 var.");
+    }
+}
+
 } // namespace
 } // namespace veltora::firestore

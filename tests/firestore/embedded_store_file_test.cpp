@@ -270,6 +270,24 @@ TEST_F(StoreFileTest, NewerStoreIsRefusedAndLeftAlone)
     EXPECT_EQ(sqlNumber(file, "PRAGMA user_version"), 99);
 }
 
+// A file in today's layout whose label says an older format is not brought "up to date"
+// over itself: it is refused with the reason, untouched.
+TEST_F(StoreFileTest, StoreLabelledWithAnOlderFormatThanItsLayoutIsRefused)
+{
+    const QString file = path("mislabelled.db");
+    {
+        Firestore db(std::make_unique<EmbeddedBackend>(file));
+        awaitTask(db.doc("c/d").set({{"n", 1}}));
+    }
+    runSql(file, "PRAGMA user_version = 2;");
+    const QByteArray before = fileHash(file);
+    const FirestoreException e = openError(file);
+    EXPECT_EQ(e.code(), "failed-precondition");
+    EXPECT_TRUE(e.message().contains("biçimi 2 olarak işaretli")) << e.message().toStdString();
+    EXPECT_FALSE(e.message().contains("already exists")) << e.message().toStdString();
+    EXPECT_EQ(fileHash(file), before);
+}
+
 TEST_F(StoreFileTest, ReopenedStoreKeepsDocumentsAndOtherTables)
 {
     const QString file = path("sub/dir/store.db"); // folders are made
@@ -742,6 +760,23 @@ TEST_F(StoreFileTest, StoreDamagedDeepInsideIsNeverWritten)
         EXPECT_FALSE(QFile::exists(file + "-wal"));
         EXPECT_FALSE(QFile::exists(file + "-shm"));
     }
+}
+
+// A large file that opening would bring up to date (here: not yet marked as the program's)
+// is checked whole before that first write, however large: damage deep in its documents
+// refuses it untouched.
+TEST_F(StoreFileTest, LargeStoreOfAnOlderLayoutIsCheckedWholeBeforeItIsBroughtUpToDate)
+{
+    const QString file = path("older_large.db");
+    fillBeyondTheCheckAtOnce(file);
+    runSql(file, "PRAGMA application_id = 0");
+    damagePageOf(file, "documents", 25);
+    const QByteArray before = fileHash(file);
+    const FirestoreException e = openError(file);
+    EXPECT_EQ(e.code(), "data-loss");
+    EXPECT_EQ(e.message(), storefile::StoreDamage::message(file));
+    EXPECT_EQ(fileHash(file), before);
+    EXPECT_EQ(sqlNumber(file, "PRAGMA application_id"), 0);
 }
 
 /// A store of 1,000 documents of about 1 KB each, closed again.

@@ -194,6 +194,26 @@ TEST(DocumentCodec, LimitsOnDepth)
     expectInvalid("c/d", nested(21), "düzey");
 }
 
+// A refused timestamp names what is wrong with it: its nanoseconds or its year.
+TEST(DocumentCodec, RefusedTimestampsNameTheirFault)
+{
+    const struct
+    {
+        const char *name;
+        Timestamp t;
+        const char *reason;
+    } cases[] = {
+        {"2e9 nanoseconds", Timestamp{0, 2000000000}, "nanosaniyesi 0 ile 999999999 arasında değil"},
+        {"negative nanoseconds", Timestamp{0, -1}, "nanosaniyesi 0 ile 999999999 arasında değil"},
+        {"after the year 9999", Timestamp{253402300800LL, 0}, "1 ile 9999 yılları arasında değil"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        expectInvalid("c/d", Map{{"t", Value(c.t)}}, c.reason);
+    }
+    EXPECT_NO_THROW(DocumentCodec::checkLimits("c/d", Map{{"t", Value(Timestamp{0, 999999999})}}));
+}
+
 TEST(DocumentCodec, LimitsOnSize)
 {
     const qint64 limit = 1'048'576;
