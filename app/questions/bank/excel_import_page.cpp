@@ -140,7 +140,11 @@ ExcelImportPage::ExcelImportPage(const QString &viewerRole, const dashboard::Sta
     showResult();
 }
 
-ExcelImportPage::~ExcelImportPage() = default;
+ExcelImportPage::~ExcelImportPage()
+{
+    if (m_stopExamination)
+        m_stopExamination->store(true);
+}
 
 void ExcelImportPage::setDialogs(PathDialog open, PathDialog save)
 {
@@ -298,6 +302,10 @@ QCoro::Task<void> ExcelImportPage::pickAndParseExcel()
 QCoro::Task<void> ExcelImportPage::processExcelBytes(QByteArray bytes, QString fileName, qint64 size)
 {
     const quint64 examination = ++m_examination;
+    if (m_stopExamination)
+        m_stopExamination->store(true);
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    m_stopExamination = stop;
     ++m_processing;
     m_questions.clear();
     m_warnings.clear();
@@ -306,7 +314,7 @@ QCoro::Task<void> ExcelImportPage::processExcelBytes(QByteArray bytes, QString f
 
     QPointer<ExcelImportPage> self(this);
     QFuture<ExcelQuestionImport::Result> examining = QtConcurrent::run(
-        [bytes] { return ExcelQuestionImport::examine(bytes); });
+        [bytes, stop] { return ExcelQuestionImport::examine(bytes, stop.get()); });
     const ExcelQuestionImport::Result result = co_await examining;
     if (!self)
         co_return;

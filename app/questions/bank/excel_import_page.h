@@ -8,7 +8,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -100,6 +102,8 @@ private:
     QStringList m_warnings;
     int m_processing = 0;
     quint64 m_examination = 0;
+    /// Set to stop the running examination: a newer file was picked or the page goes.
+    std::shared_ptr<std::atomic<bool>> m_stopExamination;
     bool m_uploading = false;
 
     TestSettingsSection *m_settings = nullptr;

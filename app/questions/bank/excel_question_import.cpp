@@ -30,12 +30,15 @@ QString rowPrefix(int row)
 
 } // namespace
 
-QByteArray ExcelQuestionImport::sanitizeExcelBytes(const QByteArray &bytes, bool *repaired)
+QByteArray ExcelQuestionImport::sanitizeExcelBytes(const QByteArray &bytes, bool *repaired,
+                                                   const std::atomic<bool> *cancelled)
 {
     if (repaired)
         *repaired = false;
     try {
-        const QByteArray result = xlsx::XlsxRepair::repair(bytes);
+        xlsx::XlsxLimits limits;
+        limits.cancelled = cancelled;
+        const QByteArray result = xlsx::XlsxRepair::repair(bytes, limits);
         if (repaired)
             *repaired = true;
         return result;
@@ -56,12 +59,15 @@ int ExcelQuestionImport::answerColumn(const QString &answer)
     return letter >= 0 ? letter : numbers.indexOf(answer);
 }
 
-ExcelQuestionImport::Result ExcelQuestionImport::examine(const QByteArray &bytes)
+ExcelQuestionImport::Result ExcelQuestionImport::examine(const QByteArray &bytes,
+                                                         const std::atomic<bool> *cancelled)
 {
     try {
         bool repaired = false;
-        const QByteArray readable = sanitizeExcelBytes(bytes, &repaired);
+        const QByteArray readable = sanitizeExcelBytes(bytes, &repaired, cancelled);
         xlsx::XlsxLimits limits;
+        limits.keptColumns = kPictureColumn + 1;
+        limits.cancelled = cancelled;
         if (repaired) {
             // The repair inflated every member within the limits already; the archive it
             // wrote compresses as well as its contents allow.

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <atomic>
+
 namespace veltora::xlsx {
 struct XlsxSheet;
 struct XlsxWorkbook;
@@ -28,8 +30,10 @@ public:
 
     /// Repairs the file, reads it and examines its first sheet that holds rows. A file
     /// that cannot be read gives the single warning "Excel ayrıştırma sırasında hata
-    /// oluştu: " with the reason.
-    static Result examine(const QByteArray &bytes);
+    /// oluştu: " with the reason. Only the columns of the layout are held, however wide the
+    /// sheet. When `cancelled` turns true, the examination stops early and its result
+    /// means nothing.
+    static Result examine(const QByteArray &bytes, const std::atomic<bool> *cancelled = nullptr);
     /// Examines the first sheet of `workbook` that holds rows.
     static Result examineWorkbook(const xlsx::XlsxWorkbook &workbook);
     /// One warning or one question per row after the header.
@@ -37,7 +41,8 @@ public:
 
     /// The repaired file, or the bytes unchanged (with a line in the debug log) when the
     /// repair fails; `repaired` tells which.
-    static QByteArray sanitizeExcelBytes(const QByteArray &bytes, bool *repaired = nullptr);
+    static QByteArray sanitizeExcelBytes(const QByteArray &bytes, bool *repaired = nullptr,
+                                         const std::atomic<bool> *cancelled = nullptr);
 
     /// The column (0 = A to 4 = E) an answer names: a letter A to E or a number 1 to 5;
     /// -1 for anything else.

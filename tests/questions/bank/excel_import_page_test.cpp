@@ -2,6 +2,7 @@
 
 #include "app/questions/bank/excel_import_page.h"
 #include "app/questions/bank/excel_pick_area.h"
+#include "app/questions/bank/excel_question_import.h"
 #include "app/questions/bank/import_preview_list.h"
 #include "app/questions/bank/question_upload_view.h"
 #include "app/questions/bank/test_settings_section.h"
@@ -12,6 +13,7 @@
 #include "tests/xlsx/xlsx_fixture.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
@@ -302,6 +304,33 @@ TEST_F(ExcelImportPageTest, NewerPickSupersedesARunningExamination)
     EXPECT_EQ(page->parsedQuestions().first().question.questionText, "Yeni");
     EXPECT_EQ(page->warnings(), QStringList{"Satır 3: Soru metni boş bırakılamaz."});
     EXPECT_TRUE(page->progressRow()->isHidden());
+}
+
+// A newer pick stops the running examination instead of letting it run on beside the new
+// one: the page is idle long before the first file could have been examined whole.
+TEST_F(ExcelImportPageTest, ANewerPickStopsTheRunningExamination)
+{
+    open(admin, "admin");
+    QByteArray rows = XlsxFixture::questionRow(1, {"h"});
+    for (int r = 2; r <= 60000; ++r)
+        rows += XlsxFixture::questionRow(r, {"1", "Eski", "", "a", "b", "", "", "", "A"});
+    const QByteArray large = XlsxFixture::zip(XlsxFixture::package({{"S", rows}}), true);
+    const QByteArray small = XlsxFixture::workbook(
+        {{"S", XlsxFixture::questionRow(1, {"h"})
+                   + XlsxFixture::questionRow(2, {"1", "Yeni", "", "a", "b", "", "", "", "B"})}});
+    QElapsedTimer whole;
+    whole.start();
+    ASSERT_EQ(ExcelQuestionImport::examine(large).questions.size(), 59999);
+    const qint64 wholeMs = whole.elapsed();
+
+    page->processExcelBytes(large, "buyuk.xlsx", large.size());
+    QElapsedTimer stopping;
+    stopping.start();
+    page->processExcelBytes(small, "yeni.xlsx", small.size());
+    ASSERT_TRUE(waitFor([this] { return !page->isProcessing(); }));
+    EXPECT_LT(stopping.elapsed(), wholeMs / 2) << "whole examination: " << wholeMs << " ms";
+    ASSERT_EQ(page->parsedQuestions().size(), 1);
+    EXPECT_EQ(page->parsedQuestions().first().question.questionText, "Yeni");
 }
 
 TEST_F(ExcelImportPageTest, PickDuringUploadLeavesTheUploadedQuestions)

@@ -6,7 +6,10 @@
 #include "platform/xlsx/xlsx_archive.h"
 #include "platform/xlsx/xlsx_reader.h"
 #include "platform/xlsx/xlsx_workbook.h"
+#include "tests/stubs/peak_memory.h"
 #include "tests/xlsx/xlsx_fixture.h"
+
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -231,6 +234,58 @@ TEST(ExcelQuestionImport, AFormattingOnlyRowAtTheLastRowIsSkipped)
     EXPECT_EQ(result.questions.at(0).question.correctOptionIndex, 1);
     EXPECT_EQ(result.questions.at(1).rowNumber, 3);
     EXPECT_EQ(result.questions.at(1).question.correctAnswer, "7");
+}
+
+// Files within the size and ratio limits that hold far more cells or shared strings than
+// a question sheet needs: refused by name as the stream reaches the limit, quickly and
+// without memory growing with the file.
+TEST(ExcelQuestionImport, FloodsOfCellsAndSharedStringsAreRefusedByName)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *reason;
+    } cases[] = {
+        {"6,400,000 empty cells", XlsxFixture::cellFlood(400, 16000),
+         "2000000 hücre sınırını aşıyor"},
+        {"3,000,000 empty shared strings", XlsxFixture::sharedStringFlood(3000000),
+         "1100000 metin sınırını aşıyor"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 before = test::residentMemoryBytes();
+        test::resetPeakMemory();
+        QElapsedTimer timer;
+        timer.start();
+        const ExcelQuestionImport::Result result = ExcelQuestionImport::examine(c.bytes);
+        const qint64 elapsed = timer.elapsed();
+        EXPECT_TRUE(result.questions.isEmpty());
+        ASSERT_EQ(result.warnings.size(), 1);
+        EXPECT_TRUE(result.warnings.first().startsWith("Excel ayrıştırma sırasında hata oluştu: "));
+        EXPECT_TRUE(result.warnings.first().contains(QString::fromUtf8(c.reason)))
+            << result.warnings.first().toStdString();
+        EXPECT_LT(elapsed, 1000);
+        EXPECT_LT(test::peakMemoryBytes() - before, 100LL * 1024 * 1024);
+    }
+}
+
+// The reader holds the eleven columns of the layout, the picture address the last of
+// them, and nothing further right.
+TEST(ExcelQuestionImport, TheLayoutsColumnsAreReadInAWideSheet)
+{
+    QList<QByteArray> cells;
+    for (const char *column : {"A", "B", "D", "E", "I", "K", "L", "XFD"}) {
+        const QString text = QString::fromLatin1(column) == "I" ? QStringLiteral("A")
+                                                               : QString::fromLatin1(column);
+        cells.append(XlsxFixture::inlineCell(QString("%1%2").arg(column).arg(2), text));
+    }
+    const QByteArray book = XlsxFixture::workbook(
+        {{"S", XlsxFixture::questionRow(1, {"h"}) + XlsxFixture::row(2, cells)}});
+    const ExcelQuestionImport::Result result = ExcelQuestionImport::examine(book);
+    ASSERT_EQ(result.questions.size(), 1);
+    EXPECT_EQ(result.questions.first().question.imageUrl, "K");
+    EXPECT_EQ(result.questions.first().question.options, (QStringList{"D", "E"}));
 }
 
 TEST(QuestionTemplate, HoldsOneSheetWithTheExamples)
