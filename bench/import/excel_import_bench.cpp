@@ -4,8 +4,9 @@
 // the preview list laid out and drawn. Prints the median and the slowest of several runs
 // and whether the median stays under 1 s. Then a 90,000-row workbook of the same shape and
 // hostile files (500,000 nested levels, a million rows, one row number repeated through a
-// 190 MB sheet, a formatting-only row at 1,048,576): the time of each and the peak resident
-// memory above the page's idle memory, against their budgets.
+// 190 MB sheet, a formatting-only row at 1,048,576, floods of 6,400,000 empty cells and of
+// 3,000,000 empty shared strings): the time of each and the peak resident memory above the
+// page's idle memory, against their budgets.
 
 #include "app/questions/bank/excel_import_page.h"
 #include "app/questions/bank/import_preview_list.h"
@@ -172,6 +173,9 @@ int main(int argc, char **argv)
     cases.push_back({"row number 2 repeated", withSheet(XlsxFixture::manyRows(4200000, true)), true,
                      2000, 100});
     cases.push_back({"formatting-only row 1048576", XlsxFixture::formattingRowAtTheEnd(), false,
+                     1000, 100});
+    cases.push_back({"6400000 empty cells", XlsxFixture::cellFlood(400, 16000), true, 1000, 100});
+    cases.push_back({"3000000 shared strings", XlsxFixture::sharedStringFlood(3000000), true,
                      1000, 100});
     std::printf("%-28s %9s %9s %9s  %s\n", "file", "size", "time", "peak+", "outcome");
     for (const Case &c : cases) {
