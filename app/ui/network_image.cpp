@@ -55,12 +55,9 @@ void NetworkImage::setUrl(const QUrl &url)
     }
     QNetworkReply *reply = network()->get(http::NetworkAccess::cachedRequest(url));
     m_reply = reply;
-    // A declared or received body over the cap ends the exchange at once.
-    connect(reply, &QNetworkReply::downloadProgress, this,
-            [this, reply](qint64 received, qint64 total) {
-                if (reply == m_reply && (received > m_params.maxBytes || total > m_params.maxBytes))
-                    fail();
-            });
+    // A declared or received body over the cap ends the exchange at once, however fast it
+    // comes.
+    m_body = http::NetworkAccess::readCapped(reply, m_params.maxBytes);
     setState(State::Loading);
     fetch(reply);
 }
@@ -103,9 +100,11 @@ void NetworkImage::finish(QNetworkReply *reply)
         fail();
         return;
     }
-    const QByteArray body = reply->read(m_params.maxBytes + 1);
+    const QByteArray body = m_body ? m_body->take(reply) : QByteArray();
+    const bool tooLarge = !m_body || m_body->tooLarge();
     m_reply = nullptr;
-    if (body.size() > m_params.maxBytes) {
+    m_body.reset();
+    if (tooLarge) {
         fail();
         return;
     }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "platform/http/network_access.h"
+
 #include <QCoroTask>
 #include <QImage>
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
+
+#include <memory>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -75,6 +79,8 @@ private:
     QImage m_image;
     /// The exchange in flight; `fetch` owns it.
     QPointer<QNetworkReply> m_reply;
+    /// Its body, read as it arrives.
+    std::shared_ptr<http::NetworkAccess::CappedBody> m_body;
 };
 
 } // namespace veltora::ui

@@ -141,10 +141,8 @@ QCoro::Task<bool> WebFontLoader::fetch(const QString &file)
         owned(m_network->get(http::NetworkAccess::request(url)),
               [](QNetworkReply *r) { r->deleteLater(); });
     QNetworkReply *reply = owned.get();
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > kMaxFileBytes)
-            reply->abort();
-    });
+    const std::shared_ptr<http::NetworkAccess::CappedBody> body
+        = http::NetworkAccess::readCapped(reply, kMaxFileBytes);
 
     // A named task: GCC 12 destroys temporaries of a co_await expression twice.
     QCoro::Task<bool> waiting = http::NetworkAccess::finishWithin(reply, m_timeoutMs);
@@ -157,8 +155,8 @@ QCoro::Task<bool> WebFontLoader::fetch(const QString &file)
         qInfo() << "Web fonts: fetching" << file << "failed:" << reply->errorString();
         co_return false;
     }
-    const QByteArray data = reply->readAll();
-    if (data.size() > kMaxFileBytes || !registerData(data)) {
+    const QByteArray data = body->take(reply);
+    if (body->tooLarge() || !registerData(data)) {
         qWarning() << "⚠️ Web fonts:" << file << "is not a font of" << m_family;
         co_return false;
     }

@@ -1,9 +1,12 @@
 #include "app/ui/network_image.h"
 #include "app/ui/theme.h"
+#include "tests/stubs/flood_server.h"
 #include "tests/stubs/http_stub.h"
+#include "tests/stubs/peak_memory.h"
 #include "tests/ui/widget_fixture.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -114,6 +117,24 @@ TEST_F(NetworkImageTest, BadAnswersShowThePlaceholder)
         EXPECT_TRUE(colorNear(sample(image), ui::Theme::surface())) << row.path.toStdString();
         EXPECT_EQ(stub.requests(row.path.toUtf8()).size(), 1) << row.path.toStdString();
     }
+}
+
+// A picture host whose answer never ends, as fast as the loopback takes it: cut at the
+// cap, the placeholder shown long before the time limit, the memory never near the flood.
+TEST_F(NetworkImageTest, AnEndlessAnswerAtLoopbackSpeedIsCutAtTheCap)
+{
+    veltora::test::FloodServer flood;
+    ASSERT_TRUE(flood.listen());
+    ui::NetworkImage *image = makeImage(20000);
+    const qint64 before = veltora::test::residentMemoryBytes();
+    veltora::test::resetPeakMemory();
+    QElapsedTimer timer;
+    timer.start();
+    image->setUrl(flood.baseUrl().resolved(QUrl("/flood.png")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return image->state() == State::Failed; }, 20000));
+    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_LT(veltora::test::peakMemoryBytes() - before, 100LL * 1024 * 1024);
+    EXPECT_GT(flood.bytesSent(), 0);
 }
 
 TEST_F(NetworkImageTest, AnInvalidUrlShowsThePlaceholderWithoutAsking)
