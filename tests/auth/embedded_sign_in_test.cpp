@@ -282,14 +282,15 @@ TEST_F(EmbeddedSignInTest, PasswordsAreStoredOnlyAsHashes)
 
 TEST_F(EmbeddedSignInTest, LeavesTheDocumentDatabasePartOfTheFileAlone)
 {
-    sql("PRAGMA user_version = 42;"
+    // A format the documents read (a newer one is refused by both, before either writes).
+    sql("PRAGMA user_version = 3;"
         "CREATE TABLE documents (path TEXT PRIMARY KEY, data BLOB);"
         "INSERT INTO documents VALUES ('users/a', x'00');");
     createAccount(QStringLiteral("birlikte@veltora.test"));
     EmbeddedAuthBackend backend(storePath());
     EXPECT_EQ(signInError(backend, QStringLiteral("birlikte@veltora.test"), kSignInPassword), QString());
 
-    EXPECT_EQ(sqlValue("PRAGMA user_version"), QStringLiteral("42"));
+    EXPECT_EQ(sqlValue("PRAGMA user_version"), QStringLiteral("3"));
     EXPECT_EQ(sqlValue("SELECT path FROM documents"), QStringLiteral("users/a"));
     EXPECT_EQ(sqlValue("PRAGMA journal_mode"), QStringLiteral("wal"));
     EXPECT_EQ(sqlValue("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' "
