@@ -26,7 +26,7 @@ namespace {
 TEST(CloudDefaultApp, SignsInReadsWritesAndListens)
 {
     ASSERT_GT(TestPeers::authEmulatorPort(), 0);
-    ASSERT_GT(TestPeers::firestorePeerPort(), 0);
+    VELTORA_REQUIRE_FIRESTORE_PEER();
     test::TestSettings settings;
     const QString authBase = QStringLiteral("http://127.0.0.1:%1").arg(TestPeers::authEmulatorPort());
     settings.set(QStringLiteral("firebase/apiKey"), QStringLiteral("fake-api-key"));

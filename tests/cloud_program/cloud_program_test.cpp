@@ -86,7 +86,7 @@ protected:
     void SetUp() override
     {
         ASSERT_GT(TestPeers::authEmulatorPort(), 0) << "the authentication emulator is not running";
-        ASSERT_GT(TestPeers::firestorePeerPort(), 0) << "the document database peer is not running";
+        VELTORA_REQUIRE_FIRESTORE_PEER();
         const QString authBase = QStringLiteral("http://127.0.0.1:%1")
                                      .arg(TestPeers::authEmulatorPort());
         m_identityToolkitUrl = authBase + QStringLiteral("/identitytoolkit.googleapis.com");

@@ -14,6 +14,8 @@ namespace veltora::firestore::conformance {
 
 void FirestoreConformance::SetUp()
 {
+    if (const QString reason = GetParam().unavailable(); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
     m_db = std::make_unique<Firestore>(GetParam().create());
     static const char letters[] = "abcdefghijklmnopqrstuvwxyz";
     m_suffix = QStringLiteral("_");
@@ -24,6 +26,21 @@ void FirestoreConformance::SetUp()
 void FirestoreConformance::TearDown()
 {
     m_db.reset();
+}
+
+void FirestoreConformance::expectServerTime(const Timestamp &stamped,
+                                            const Timestamp &commit) const
+{
+    if (!lacks(Capability::CommitTimeStamps)) {
+        EXPECT_EQ(stamped, commit);
+        return;
+    }
+    // The request's time in whole milliseconds, taken before its commit.
+    EXPECT_EQ(stamped.nanoseconds % 1000000, 0);
+    EXPECT_LE(stamped, commit);
+    const qint64 aheadMs = (commit.seconds - stamped.seconds) * 1000
+                           + (commit.nanoseconds - stamped.nanoseconds) / 1000000;
+    EXPECT_LT(aheadMs, 10000);
 }
 
 QString FirestoreConformance::errorCode(const std::function<void()> &body)
@@ -63,11 +80,17 @@ bool FirestoreConformance::markerArrives()
 {
     const DocumentReference marker = db().collection(coll("markers")).doc();
     QObject context;
+    bool heard = false;
     bool arrived = false;
     ListenerRegistration reg = marker.addSnapshotListener(&context,
-                                                          [&arrived](const DocumentSnapshot &s) {
+                                                          [&](const DocumentSnapshot &s) {
+                                                              heard = true;
                                                               arrived = arrived || s.exists();
                                                           });
+    // The marker is written once its listener stands: the database's emulator may lose a
+    // write that lands while a listener is being set up.
+    if (!waitUntil([&heard] { return heard; }))
+        return false;
     await(marker.set({{"at", 1}}));
     return waitUntil([&arrived] { return arrived; });
 }
@@ -190,12 +213,14 @@ TEST_P(FirestoreConformance, BadValuesAreRefusedAndNothingIsWritten)
     EXPECT_FALSE(await(db().doc(c + "/d").get()).exists());
 
     // The edges themselves are fine, and so is an array in a map in an array.
-    const Map edges{{"at", GeoPoint{-90, 180}},
-                    {"first", Timestamp{-62135596800LL, 0}},
-                    {"last", Timestamp{253402300799LL, 999999999}},
-                    {"a", Array{Map{{"inner", Array{1}}}}},
-                    {"pair", QStringLiteral("\U0001F600")}};
+    Map edges{{"at", GeoPoint{-90, 180}},
+              {"first", Timestamp{-62135596800LL, 0}},
+              {"last", Timestamp{253402300799LL, 999999999}},
+              {"a", Array{Map{{"inner", Array{1}}}}},
+              {"pair", QStringLiteral("\U0001F600")}};
     await(db().doc(c + "/d").set(edges));
+    if (lacks(Capability::NanosecondTimes))
+        edges["last"] = Timestamp{253402300799LL, 999999000};
     EXPECT_EQ(await(db().doc(c + "/d").get()).data(), edges);
 }
 
@@ -276,20 +301,22 @@ TEST_P(FirestoreConformance, ServerTimeIsTheCommitTimeAndGrows)
     await(ref.set({{"at", FieldValue::serverTimestamp()}}));
     DocumentSnapshot first = await(ref.get());
     EXPECT_EQ(first.get("at").type(), Value::Type::Timestamp);
-    EXPECT_EQ(first.get("at").toTimestamp(), first.updateTime());
+    expectServerTime(first.get("at").toTimestamp(), first.updateTime());
     EXPECT_EQ(first.createTime(), first.updateTime());
 
     await(ref.set({{"inner", Map{{"at", FieldValue::serverTimestamp()}}}}, true));
     DocumentSnapshot second = await(ref.get());
-    EXPECT_EQ(second.get("inner.at").toTimestamp(), second.updateTime());
+    expectServerTime(second.get("inner.at").toTimestamp(), second.updateTime());
     EXPECT_GT(second.updateTime(), first.updateTime());
+    EXPECT_GE(second.get("inner.at").toTimestamp(), first.get("at").toTimestamp());
     EXPECT_EQ(second.createTime(), first.createTime());
     EXPECT_EQ(second.get("at"), first.get("at"));
 
     await(ref.update({{"later", FieldValue::serverTimestamp()}}));
     DocumentSnapshot third = await(ref.get());
-    EXPECT_EQ(third.get("later").toTimestamp(), third.updateTime());
+    expectServerTime(third.get("later").toTimestamp(), third.updateTime());
     EXPECT_GT(third.updateTime(), second.updateTime());
+    EXPECT_GE(third.get("later").toTimestamp(), second.get("inner.at").toTimestamp());
 }
 
 TEST_P(FirestoreConformance, IncrementAndArrayTransforms)
@@ -376,7 +403,7 @@ TEST_P(FirestoreConformance, SeveralTransformsInOneWrite)
     const DocumentSnapshot snap = await(ref.get());
     EXPECT_EQ(snap.get("n"), Value(qint64(2)));
     EXPECT_EQ(snap.get("tags"), Value(Array{"a", "b"}));
-    EXPECT_EQ(snap.get("at").toTimestamp(), snap.updateTime());
+    expectServerTime(snap.get("at").toTimestamp(), snap.updateTime());
 }
 
 // ---- batches and transactions ------------------------------------------------------

@@ -18,6 +18,13 @@ enum class Capability {
     FieldDelete,       ///< FieldValue::deleteField in update and merge
     CollectionGroups,  ///< collection-group queries and counts
     SeveralTransforms, ///< more than one transform in one write
+    /// A server timestamp holds the commit's own time. Without it (the cloud database) it
+    /// holds the time the request came, in milliseconds: not after the commit, and
+    /// growing from one write to the next.
+    CommitTimeStamps,
+    /// Timestamps keep their nanoseconds. Without it (the cloud database) they are kept
+    /// in microseconds, the rest cut off.
+    NanosecondTimes,
 };
 
 /// One backend under test: a name for the test titles and a way to make a fresh one.
@@ -26,6 +33,9 @@ struct ConformanceBackend
     std::string name;
     std::function<std::unique_ptr<FirestoreBackend>()> create;
     QSet<Capability> lacks;
+    /// Why the backend cannot run on this machine (its peer is not installed), or empty;
+    /// the text is the message of each skipped case.
+    std::function<QString()> unavailable = [] { return QString(); };
 };
 
 inline void PrintTo(const ConformanceBackend &backend, std::ostream *out)
@@ -53,13 +63,16 @@ protected:
     }
     /// The error code `body` raises, or "none".
     static QString errorCode(const std::function<void()> &body);
+    /// Checks a server timestamp against the time of the commit that wrote it.
+    void expectServerTime(const Timestamp &stamped, const Timestamp &commit) const;
     static QStringList ids(const QuerySnapshot &snapshot);
     QStringList idsOf(const Query &query) { return ids(await(query.get())); }
     /// Writes documents (id -> fields) into a collection in one batch.
     void seed(const QString &collectionPath, const QList<QPair<QString, Map>> &docs);
-    static bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
-    /// The sentinel of "nothing more arrives": writes a marker document and waits until
-    /// a listener of its own has it. Listeners deliver in commit order, so by then every
+    /// Long enough for a loaded machine and a remote peer: a condition that holds ends it.
+    static bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 30000);
+    /// The sentinel of "nothing more arrives": writes a marker document, once a listener
+    /// of its own has its first state, and waits until that listener has it. Listeners deliver in commit order, so by then every
     /// earlier commit has reached every listener.
     bool markerArrives();
 

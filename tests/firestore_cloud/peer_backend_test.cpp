@@ -1,5 +1,5 @@
-// The cloud backend against the local gRPC peer of tests/peers: calls, errors and live
-// listeners, including a stream that the peer breaks.
+// The cloud backend against the database's emulator of tests/peers: calls, errors and
+// live listeners, including streams whose connection breaks.
 #include "platform/firestore/cloud/cloud_firestore_backend.h"
 #include "platform/firestore/cloud/listen_stream.h"
 #include "tests/peers/blocking_wait.h"
@@ -25,8 +25,10 @@ class CloudPeer : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const int port = TestPeers::firestorePeerPort();
-        ASSERT_GT(port, 0) << "the document database peer is not running";
+        VELTORA_REQUIRE_FIRESTORE_PEER();
+        // Through the relay, whose connections a test can cut.
+        const int port = TestPeers::firestoreRelayPort();
+        ASSERT_GT(port, 0) << "the relay to the database emulator is not running";
         CloudFirestoreConfig config;
         config.projectId = QStringLiteral("demo-veltora");
         config.endpoint = QStringLiteral("127.0.0.1:%1").arg(port);
@@ -36,7 +38,7 @@ protected:
             = std::make_unique<CloudFirestoreBackend>(config,
                                                       [this](bool force) -> QCoro::Task<QString> {
                                                           m_tokenRequests.append(force);
-                                                          co_return QStringLiteral("id-token");
+                                                          co_return QStringLiteral("owner");
                                                       });
         m_collection = QStringLiteral("tasks_")
                        + QUuid::createUuid().toString(QUuid::Id128).left(8);
@@ -125,7 +127,7 @@ TEST_F(CloudPeer, ListenersFollowChangesAndSurviveABrokenStream)
         QTest::qWaitFor([&] { return docSnapshots.size() == 2 && querySnapshots.size() == 2; }));
     EXPECT_EQ(docSnapshots.last().data().value(QStringLiteral("n")), Value(1));
 
-    // The peer breaks both streams; they come back without presenting the unchanged
+    // The connection breaks under both streams; they come back without presenting the unchanged
     // state as a new one. Once both are current again, a marker write reaches each after
     // anything the new streams raised.
     const QList<ListenStream *> streams = m_backend->findChildren<ListenStream *>();
@@ -136,7 +138,7 @@ TEST_F(CloudPeer, ListenersFollowChangesAndSurviveABrokenStream)
         return std::all_of(streams.cbegin(), streams.cend(),
                            [](ListenStream *s) { return s->isCurrent(); });
     }));
-    ASSERT_TRUE(TestPeers::breakFirestoreListenStreams());
+    ASSERT_TRUE(TestPeers::breakFirestoreConnections());
     QSet<ListenStream *> broken;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         for (ListenStream *stream : streams) {
@@ -200,6 +202,139 @@ TEST_F(CloudPeer, ListenerSnapshotsFollowTheQueryOrder)
     for (const DocumentSnapshot &doc : snapshots.last().docs())
         ranks.append(doc.data().value(QStringLiteral("rank")).toInt());
     EXPECT_EQ(ranks, QList<qint64>({9, 7, 2, 0}));
+}
+
+// The leaderboard's order: a nested field, descending, with a limit, asked once and live.
+TEST_F(CloudPeer, NestedFieldOrdersQueriesAndListeners)
+{
+    const QList<QPair<QString, qint64>> xps{{QStringLiteral("ayse"), 40},
+                                           {QStringLiteral("bora"), 75},
+                                           {QStringLiteral("cem"), 10},
+                                           {QStringLiteral("deniz"), 60}};
+    for (const auto &[id, xp] : xps)
+        set(id, {{QStringLiteral("gamificationData"), Value(Map{{QStringLiteral("xp"), Value(xp)}})}});
+    // A member without the field is left out of the order.
+    set(QStringLiteral("eda"), {{QStringLiteral("displayName"), Value(QStringLiteral("Eda"))}});
+    QueryDefinition top = allTasks();
+    top.orderBy = {{QStringLiteral("gamificationData.xp"), true}};
+    top.limit = 3;
+    const QStringList expected{QStringLiteral("bora"), QStringLiteral("deniz"),
+                               QStringLiteral("ayse")};
+    const auto idsOf = [](const QuerySnapshot &snapshot) {
+        QStringList ids;
+        for (const DocumentSnapshot &doc : snapshot.docs())
+            ids.append(doc.id());
+        return ids;
+    };
+    EXPECT_EQ(idsOf(blockingWait(m_backend->runQuery(top))), expected);
+
+    QList<QuerySnapshot> snapshots;
+    QStringList errors;
+    m_backend->listenQuery(
+        top, [&](const QuerySnapshot &s) { snapshots.append(s); },
+        [&](const FirestoreException &e) { errors.append(e.code() + QLatin1Char(' ') + e.message()); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !snapshots.isEmpty() || !errors.isEmpty(); }));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(idsOf(snapshots.last()), expected);
+    set(QStringLiteral("cem"),
+        {{QStringLiteral("gamificationData"), Value(Map{{QStringLiteral("xp"), Value(90)}})}});
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return idsOf(snapshots.last())
+               == QStringList({QStringLiteral("cem"), QStringLiteral("bora"),
+                               QStringLiteral("deniz")});
+    }));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+// The question reports' chips: an `in` on the type beside a `!=`, an `==` and an OR of
+// other fields, counted once and live.
+TEST_F(CloudPeer, InBesideOtherFiltersAndAnOrCounts)
+{
+    const auto report = [](const char *type, const char *status, bool shake) {
+        return Map{{QStringLiteral("type"), Value(QString::fromLatin1(type))},
+                   {QStringLiteral("status"), Value(QString::fromLatin1(status))},
+                   {QStringLiteral("isShakeReport"), Value(shake)}};
+    };
+    set(QStringLiteral("r1"), report("question_report", "pending", false));
+    set(QStringLiteral("r2"), report("question_report", "resolved", true));
+    set(QStringLiteral("r3"), report("wrong_answer", "ignored", false));
+    set(QStringLiteral("r4"), report("shake_report", "pending", false));
+    set(QStringLiteral("r5"), report("suggestion", "resolved", true));
+    const Value types(Array{Value(QStringLiteral("question_report")),
+                            Value(QStringLiteral("wrong_answer")),
+                            Value(QStringLiteral("shake_report"))});
+    const Filter ofTypes = Filter::where(QStringLiteral("type"), QStringLiteral("in"), types);
+    const struct
+    {
+        const char *name;
+        Filter filter;
+        qint64 count;
+    } cases[] = {
+        {"all", ofTypes, 4},
+        {"decided",
+         Filter::andOf({ofTypes, Filter::where(QStringLiteral("status"), QStringLiteral("!="),
+                                               Value(QStringLiteral("pending")))}),
+         2},
+        {"resolved",
+         Filter::andOf({ofTypes, Filter::where(QStringLiteral("status"), QStringLiteral("=="),
+                                               Value(QStringLiteral("resolved")))}),
+         1},
+        {"shaken",
+         Filter::andOf({ofTypes,
+                        Filter::orOf({Filter::where(QStringLiteral("isShakeReport"),
+                                                    QStringLiteral("=="), Value(true)),
+                                      Filter::where(QStringLiteral("type"), QStringLiteral("=="),
+                                                    Value(QStringLiteral("shake_report")))})}),
+         2},
+    };
+    for (const auto &c : cases) {
+        QueryDefinition query = allTasks();
+        query.filter = c.filter;
+        EXPECT_EQ(blockingWait(m_backend->runCount(query)), c.count) << c.name;
+        EXPECT_EQ(blockingWait(m_backend->runQuery(query)).size(), c.count) << c.name;
+        QList<qint64> counts;
+        QStringList errors;
+        m_backend->listenCount(
+            query, [&](qint64 n) { counts.append(n); },
+            [&](const FirestoreException &e) { errors.append(e.code() + QLatin1Char(' ') + e.message()); });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !counts.isEmpty() || !errors.isEmpty(); }))
+            << c.name;
+        EXPECT_TRUE(errors.isEmpty()) << c.name << ": " << errors.join(QLatin1Char('\n')).toStdString();
+        if (!counts.isEmpty()) {
+            EXPECT_EQ(counts.last(), c.count) << c.name;
+        }
+    }
+}
+
+// The seed's permission road: a merge whose map keys are module titles with spaces and
+// Turkish letters, then an update of one of them by its quoted path.
+TEST_F(CloudPeer, MergeKeepsMapKeysWithSpaces)
+{
+    set(QStringLiteral("u1"), {{QStringLiteral("role"), Value(QStringLiteral("admin"))}});
+    Write merge;
+    merge.path = docPath(QStringLiteral("u1"));
+    merge.merge = true;
+    merge.data = {{QStringLiteral("permissions"),
+                   Value(Map{{QStringLiteral("Soru Bankası"), Value(true)},
+                             {QStringLiteral("Duyurular & Bildirimler"), Value(true)},
+                             {QStringLiteral("a.b`c"), Value(false)}})}};
+    blockingWait(m_backend->commit({merge}));
+    Map stored = blockingWait(m_backend->getDocument(docPath(QStringLiteral("u1")))).data();
+    EXPECT_EQ(stored.value(QStringLiteral("role")), Value(QStringLiteral("admin")));
+    EXPECT_EQ(stored.value(QStringLiteral("permissions")),
+              Value(Map{{QStringLiteral("Soru Bankası"), Value(true)},
+                        {QStringLiteral("Duyurular & Bildirimler"), Value(true)},
+                        {QStringLiteral("a.b`c"), Value(false)}}));
+
+    // A second merge adds a key and leaves the others.
+    merge.data = {{QStringLiteral("permissions"),
+                   Value(Map{{QStringLiteral("Üye Yönetimi"), Value(true)}})}};
+    blockingWait(m_backend->commit({merge}));
+    stored = blockingWait(m_backend->getDocument(docPath(QStringLiteral("u1")))).data();
+    const Map permissions = stored.value(QStringLiteral("permissions")).toMap();
+    EXPECT_EQ(permissions.size(), 4);
+    EXPECT_EQ(permissions.value(QStringLiteral("Soru Bankası")), Value(true));
+    EXPECT_EQ(permissions.value(QStringLiteral("Üye Yönetimi")), Value(true));
 }
 
 // Live counts and sums are the peer's aggregation, asked again on each change the

@@ -1,7 +1,7 @@
-// The shared conformance suite, run with the cloud backend against the local gRPC peer.
-// The peer lacks field deletes, collection groups and several transforms in one write;
-// the cases it answers wrongly are left out in CMakeLists.txt (with the reason) and
-// covered by the message-level tests.
+// The shared conformance suite, run with the cloud backend against the database's own
+// emulator: every case. What the backend lacks is the cloud database's own way, which the
+// emulator shares: it keeps times in microseconds, and a server timestamp is the time its
+// request came, in milliseconds, not the commit's.
 #include "platform/firestore/cloud/cloud_firestore_backend.h"
 #include "tests/firestore/conformance_suite.h"
 #include "tests/peers/test_peers.h"
@@ -25,7 +25,13 @@ ConformanceBackend peerBackend()
                                                                 co_return QString();
                                                             }));
             },
-            {Capability::FieldDelete, Capability::CollectionGroups, Capability::SeveralTransforms}};
+            {Capability::CommitTimeStamps, Capability::NanosecondTimes},
+            [] {
+                const QString missing = veltora::testing::TestPeers::firestorePeerMissing();
+                return missing.isEmpty() ? QString()
+                                         : QStringLiteral("firestore_peer is not available: ")
+                                               + missing;
+            }};
 }
 
 VELTORA_FIRESTORE_CONFORMANCE(Peer, peerBackend());

@@ -3,8 +3,10 @@
 # A TCP port on 127.0.0.1 that is free at the moment of asking.
 free_port()
 {
-    node -e 'const s = require("net").createServer();
-s.listen(0, "127.0.0.1", () => { console.log(s.address().port); s.close(); });'
+    python3 -c 'import socket
+s = socket.socket()
+s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1])'
 }
 
 # Stops the peer whose PID is in <state dir>/<name>.pid: TERM, then KILL after 10 s.

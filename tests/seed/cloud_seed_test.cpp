@@ -51,7 +51,7 @@ protected:
     void SetUp() override
     {
         ASSERT_GT(TestPeers::authEmulatorPort(), 0) << "the authentication emulator is not running";
-        ASSERT_GT(TestPeers::firestorePeerPort(), 0) << "the document database peer is not running";
+        VELTORA_REQUIRE_FIRESTORE_PEER();
         ASSERT_TRUE(m_dir.isValid());
         // Other tests share the peers: a database of this test's own keeps their head
         // managers out of its way.
