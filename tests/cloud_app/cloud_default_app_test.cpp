@@ -1,5 +1,5 @@
 // The default app configured for a cloud project ("demo-veltora"): sign-in on the
-// authentication emulator, then reads, writes and a live listener through the gRPC peer,
+// authentication emulator, then reads, writes and a live listener through the database's emulator,
 // all through the clients every screen uses.
 #include "platform/auth/cloud/cloud_account_admin.h"
 #include "platform/cloud/cloud_plugin.h"

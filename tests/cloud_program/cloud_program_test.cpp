@@ -1,5 +1,5 @@
 // The real veltora_admin configured for a cloud project ("demo-veltora"), with the
-// authentication emulator and the gRPC document database peer behind it: a head manager
+// authentication emulator and the database's own emulator behind it: a head manager
 // signs in on the sign-in screen with the password and the mailed code, and the root view
 // follows a change of the profile made in the peer. The test reads and writes the peer
 // with its own clients, and works the program's screen through a ProgramHand.

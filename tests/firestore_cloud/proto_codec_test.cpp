@@ -1,5 +1,5 @@
 // Message-level encoding of the cloud backend: what goes into the RPCs for the forms
-// that the local gRPC peer cannot check (field delete, merge masks, several transforms,
+// that the emulator tests do not show one by one (field delete, merge masks, several transforms,
 // unary filters, collection groups, error texts).
 #include "platform/firestore/cloud/firestore_proto_codec.h"
 
