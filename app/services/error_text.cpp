@@ -7,15 +7,20 @@
 
 #include <QDebug>
 #include <QHash>
+#include <QRegularExpression>
 
 namespace veltora::services {
 
 namespace {
 
+/// The sentence for the code; the service's own (English) detail stays in the debug log,
+/// except a web address it names (where a missing database index is made).
 QString serviceText(const QString &code, const QString &message)
 {
+    static const QRegularExpression address(QStringLiteral("https?://\\S+"));
     const QString sentence = ErrorText::sentence(code);
-    return message.isEmpty() ? sentence : sentence + QLatin1Char(' ') + message;
+    const QString link = address.match(message).captured();
+    return link.isEmpty() ? sentence : sentence + QLatin1Char(' ') + link;
 }
 
 } // namespace
@@ -59,7 +64,9 @@ QString ErrorText::sentence(const QString &code)
          QStringLiteral("Çok fazla deneme yapıldı; biraz sonra yeniden deneyin.")},
         {QStringLiteral("network-request-failed"),
          QStringLiteral("Hesap servisine ulaşılamadı; bağlantınızı denetleyin.")},
-        {QStringLiteral("requires-recent-login"),
+        {QStringLiteral("invalid-api-key"),
+         QStringLiteral("Hesap servisi ayarlardaki API anahtarını kabul etmedi.")},
+                {QStringLiteral("requires-recent-login"),
          QStringLiteral("Bu işlem için yeniden giriş yapmanız gerekiyor.")},
     };
     return sentences.value(code, QStringLiteral("Servis beklenmeyen bir hata bildirdi."));

@@ -11,8 +11,9 @@ class ErrorText
 {
 public:
     /// What staff see. On the cloud backends an error of the database or the account
-    /// service gives a short Turkish sentence for its code followed by the service's own
-    /// text; on the embedded store and accounts, whose messages are Turkish, the message.
+    /// service gives a short Turkish sentence for its code, followed only by a web address
+    /// that the service's own text names (a missing index); that text goes to the debug
+    /// log. On the embedded store and accounts, whose messages are Turkish, the message.
     /// A service's error of the panel gives its text(); anything else what(). The error's
     /// code is never part of it: it goes to the debug log.
     static QString of(const std::exception &error);

@@ -191,6 +191,8 @@ TEST_F(CloudAuthRequests, SignInErrorsTheEmulatorCannotProduce)
          QStringLiteral("too-many-requests")},
         {"USER_DISABLED", QStringLiteral("user-disabled")},
         {"SOMETHING_NEW", QStringLiteral("internal-error")},
+        // A wrong key is told as such, never as wrong credentials.
+        {"API key not valid. Please pass a valid API key.", QStringLiteral("invalid-api-key")},
     };
     for (const auto &c : cases) {
         RecordingHttpServer server;

@@ -1,6 +1,6 @@
 // What staff read of a caught error: on the cloud backends a Turkish sentence for the
-// service's code before the service's own text, on the embedded ones the Turkish message,
-// and the code only in the debug log.
+// service's code (with a web address the service names), its own English text only in the
+// debug log; on the embedded ones the Turkish message; the code only in the debug log.
 #include "app/services/error_text.h"
 #include "app/services/service_exception.h"
 #include "platform/auth/auth_types.h"
@@ -17,7 +17,7 @@
 using namespace veltora;
 using services::ErrorText;
 
-TEST(ErrorText, ACloudServicesCodeBecomesASentenceBeforeItsOwnTextAndStaysInTheLog)
+TEST(ErrorText, ACloudServicesCodeBecomesASentenceAndItsOwnTextStaysInTheLog)
 {
     const QString general = ErrorText::sentence(QStringLiteral("no-such-code"));
     const QStringList codes = {"unavailable",       "permission-denied",   "not-found",
@@ -35,7 +35,7 @@ TEST(ErrorText, ACloudServicesCodeBecomesASentenceBeforeItsOwnTextAndStaysInTheL
         const firestore::FirestoreException error(code, QStringLiteral("Service says why."));
         test::LogCapture log;
         const QString shown = ErrorText::of(error, true);
-        EXPECT_EQ(shown, sentence + QStringLiteral(" Service says why."));
+        EXPECT_EQ(shown, sentence);
         EXPECT_FALSE(shown.contains(code));
         EXPECT_TRUE(log.contains(QStringLiteral("[%1] Service says why.").arg(code)));
         EXPECT_EQ(ErrorText::forLog(error), QStringLiteral("[%1] Service says why.").arg(code));
@@ -46,6 +46,14 @@ TEST(ErrorText, ACloudServicesCodeBecomesASentenceBeforeItsOwnTextAndStaysInTheL
     EXPECT_EQ(ErrorText::of(firestore::FirestoreException(QStringLiteral("unavailable"), QString()),
                             true),
               ErrorText::sentence(QStringLiteral("unavailable")));
+    // The address where a missing index is made stays; the words around it do not.
+    EXPECT_EQ(ErrorText::of(firestore::FirestoreException(
+                                QStringLiteral("failed-precondition"),
+                                QStringLiteral("The query requires an index. You can create it "
+                                               "here: https://example.test/indexes?create=1")),
+                            true),
+              ErrorText::sentence(QStringLiteral("failed-precondition"))
+                  + QStringLiteral(" https://example.test/indexes?create=1"));
 }
 
 TEST(ErrorText, EachKindOfErrorShowsItsTextWithoutTheCode)
@@ -79,7 +87,7 @@ TEST(ErrorText, EachKindOfErrorShowsItsTextWithoutTheCode)
                                                       QStringLiteral("EMAIL_EXISTS")),
                                   true);
          },
-         QStringLiteral("Bu e-posta adresi başka bir hesapta kullanılıyor. EMAIL_EXISTS"),
+         QStringLiteral("Bu e-posta adresi başka bir hesapta kullanılıyor."),
          QStringLiteral("[email-already-in-use] EMAIL_EXISTS")},
         {"without a program's backends: the embedded ones",
          [] {

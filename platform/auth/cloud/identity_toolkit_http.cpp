@@ -99,6 +99,10 @@ QString IdentityToolkitHttp::serviceMessage(const QByteArray &body)
 
 QString IdentityToolkitHttp::mapServiceCode(const QString &serviceMessage)
 {
+    // A key the service does not know is told in words, not by a code.
+    if (serviceMessage.startsWith(QLatin1String("API key not valid"), Qt::CaseInsensitive)
+        || serviceMessage.startsWith(QLatin1String("API_KEY_INVALID")))
+        return QStringLiteral("invalid-api-key");
     // "WEAK_PASSWORD : Password should be ..." carries its code before " : ".
     const QString code = serviceMessage.section(QLatin1Char(':'), 0, 0).trimmed().toUpper();
     static const QHash<QString, QString> codes = {
@@ -131,7 +135,12 @@ AuthException IdentityToolkitHttp::errorFor(const HttpAnswer &answer)
         return AuthException(QStringLiteral("internal-error"),
                              QStringLiteral("HTTP status %1").arg(answer.status));
     }
-    return AuthException(mapServiceCode(message), message);
+    const QString code = mapServiceCode(message);
+    if (code == QLatin1String("invalid-api-key")) {
+        return AuthException(code, QStringLiteral("Hesap servisi ayarlardaki API anahtarını "
+                                                  "(firebase/apiKey) kabul etmedi."));
+    }
+    return AuthException(code, message);
 }
 
 } // namespace veltora::auth
