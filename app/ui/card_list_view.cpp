@@ -59,6 +59,18 @@ CardListView::CardListView(LiveListModel *model, CardBinder binder, QWidget *par
     m_busy->setFixedHeight(4);
     m_busy->hide();
 
+    m_waiting = new QLabel(QStringLiteral("Veritabanının yanıtı bekleniyor…"), viewport());
+    m_waiting->setObjectName(QStringLiteral("listWaiting"));
+    m_waiting->setTextFormat(Qt::PlainText);
+    m_waiting->setWordWrap(true);
+    m_waiting->setAlignment(Qt::AlignCenter);
+    m_waiting->setContentsMargins(12, 12, 12, 12);
+    QPalette waitingPalette = m_waiting->palette();
+    waitingPalette.setColor(QPalette::WindowText, Theme::textSecondary());
+    m_waiting->setPalette(waitingPalette);
+    m_waiting->setAutoFillBackground(true);
+    m_waiting->hide();
+
     m_empty = new QLabel(viewport());
     m_empty->setObjectName(QStringLiteral("listEmpty"));
     m_empty->setTextFormat(Qt::PlainText);
@@ -114,6 +126,7 @@ CardListView::CardListView(LiveListModel *model, CardBinder binder, QWidget *par
     connect(m_model, &LiveListModel::rowsApplied, this, &CardListView::layoutCards);
     connect(m_model, &LiveListModel::delivered, this, &CardListView::layoutCards);
     connect(m_model, &LiveListModel::stateChanged, this, &CardListView::scheduleLayout);
+    connect(m_model, &LiveListModel::waitingChanged, this, &CardListView::scheduleLayout);
 
     resetHeights();
     scheduleLayout();
@@ -406,6 +419,12 @@ void CardListView::updateStates()
     m_busy->setVisible((state == LiveListModel::State::Loading && !m_emptyWhileLoading)
                        || (error && m_errorView == ErrorView::Busy) || readingOn);
     m_busy->setGeometry(0, 0, viewport()->width(), m_busy->height());
+    // Rows kept from before stay readable: the line stands over the top of the list.
+    m_waiting->setVisible(m_busy->isVisible() && m_model->isWaitingForDatabase());
+    m_waiting->setGeometry(0, m_busy->height(), viewport()->width(),
+                           m_waiting->heightForWidth(viewport()->width()));
+    if (m_waiting->isVisible())
+        m_waiting->raise();
 
     const bool settled = (state == LiveListModel::State::Ready && !readingOn)
                          || (error && m_errorView == ErrorView::EmptyState)

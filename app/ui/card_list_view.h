@@ -142,6 +142,8 @@ public:
     QLabel *errorLine() const { return m_errorLine; }
     QPushButton *loadMoreButton() const { return m_loadMore; }
     QProgressBar *busyBar() const { return m_busy; }
+    /// The line under the busy bar while the model waits for the database.
+    QLabel *waitingLine() const { return m_waiting; }
 
     /// Lays the cards out now instead of with the next round of the event loop.
     void layoutCards();
@@ -232,6 +234,7 @@ private:
     QPointer<QWidget> m_emptyWidget;
     QPushButton *m_loadMore = nullptr;
     QProgressBar *m_busy = nullptr;
+    QLabel *m_waiting = nullptr;
 };
 
 } // namespace veltora::ui

@@ -14,6 +14,7 @@ using firestore::DocumentSnapshot;
 namespace {
 
 constexpr int kDefaultRetryDelayMs = 3000;
+constexpr int kDefaultWaitingDelayMs = 4000;
 
 /// Whether a delivered version of the document a row shows differs from it. Both
 /// backends stamp every write with a new update time; the fields decide where no time is
@@ -64,6 +65,9 @@ LiveListModel::LiveListModel(QObject *parent)
     m_retry.setSingleShot(true);
     m_retry.setInterval(kDefaultRetryDelayMs);
     connect(&m_retry, &QTimer::timeout, this, &LiveListModel::listen);
+    m_waiting.setSingleShot(true);
+    m_waiting.setInterval(kDefaultWaitingDelayMs);
+    connect(&m_waiting, &QTimer::timeout, this, [this] { setWaiting(true); });
 }
 
 LiveListModel::~LiveListModel() = default;
@@ -83,6 +87,8 @@ void LiveListModel::stop()
 {
     m_retry.stop();
     m_listener.remove();
+    m_waiting.stop();
+    setWaiting(false);
 }
 
 void LiveListModel::awaitDocuments()
@@ -220,10 +226,27 @@ void LiveListModel::onError(const firestore::FirestoreException &error)
 
 void LiveListModel::setState(State state)
 {
+    // Only a query that is listened to waits for the database; the clock runs from the
+    // moment the list began to load.
+    if (state != State::Loading || !m_query) {
+        m_waiting.stop();
+        setWaiting(false);
+    } else if (m_state != State::Loading || !m_waiting.isActive()) {
+        if (!m_waitingForDatabase)
+            m_waiting.start();
+    }
     if (state == m_state && state != State::Error)
         return;
     m_state = state;
     emit stateChanged(state);
+}
+
+void LiveListModel::setWaiting(bool waiting)
+{
+    if (waiting == m_waitingForDatabase)
+        return;
+    m_waitingForDatabase = waiting;
+    emit waitingChanged(waiting);
 }
 
 bool LiveListModel::changeInPlace(const QList<DocumentSnapshot> &docs)

@@ -26,6 +26,9 @@ namespace veltora::ui {
 /// A failed query keeps the last good rows, reports the error in `errorText()` and
 /// listens again after `retryDelay()`; the next delivery makes it ready again.
 ///
+/// A query whose first answer has not come after `waitingDelay()` (the database cannot
+/// be reached, or answers slowly) is `isWaitingForDatabase()` until its answer comes.
+///
 /// With a page size, the query asks for that many documents and `loadMore()` for the
 /// next page; without one (the default) the whole collection is listened to.
 class LiveListModel : public QAbstractListModel
@@ -89,6 +92,10 @@ public:
     QString errorText() const { return m_errorText; }
     void setRetryDelay(int milliseconds) { m_retry.setInterval(milliseconds); }
     int retryDelay() const { return m_retry.interval(); }
+    /// Whether the list has waited longer than `waitingDelay()` for its query's answer.
+    bool isWaitingForDatabase() const { return m_waitingForDatabase; }
+    void setWaitingDelay(int milliseconds) { m_waiting.setInterval(milliseconds); }
+    int waitingDelay() const { return m_waiting.interval(); }
 
     /// Every delivered document, filter or not, in the query's order (for counts).
     const QList<firestore::DocumentSnapshot> &documents() const { return m_documents; }
@@ -108,6 +115,8 @@ public:
 
 signals:
     void stateChanged(LiveListModel::State state);
+    /// The list began or stopped waiting for the database (isWaitingForDatabase()).
+    void waitingChanged(bool waiting);
     /// After every delivery has been applied to the rows (also after an error).
     void delivered();
     /// After the rows took a delivery or a new filter in, with all their row signals.
@@ -118,6 +127,7 @@ private:
     void onSnapshot(const firestore::QuerySnapshot &snapshot);
     void onError(const firestore::FirestoreException &error);
     void setState(State state);
+    void setWaiting(bool waiting);
     void applyRows(const QList<firestore::DocumentSnapshot> &target);
     /// Takes in a delivery that only changes documents where they stand, with the same
     /// word from the filter: tells the changed rows alone. False when it needs more.
@@ -140,6 +150,8 @@ private:
     int m_firstPage = 0;
     bool m_partial = false;
     QTimer m_retry;
+    QTimer m_waiting;
+    bool m_waitingForDatabase = false;
 };
 
 } // namespace veltora::ui

@@ -4,8 +4,11 @@
 #include "app/ui/theme.h"
 #include "platform/store_file/store_damage.h"
 #include "tests/live_list/live_store_fixture.h"
+#include "tests/stubs/wait_for.h"
 
 #include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
+#include "platform/firestore/firestore_backend.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -782,6 +785,77 @@ TEST_F(CardListViewTest, GridOfTenThousandRowsMakesCardsOnlyForTheRowsInView)
     for (QWidget *child : view->viewport()->findChildren<QWidget *>())
         cardWidgets += dynamic_cast<LineCard *>(child) ? 1 : 0;
     EXPECT_EQ(cardWidgets, made);
+}
+
+/// A database that answers a listener only when the test says so: one that cannot be
+/// reached, then comes back.
+class HeldBackend : public firestore::FirestoreBackend
+{
+public:
+    QCoro::Task<DocumentSnapshot> getDocument(QString) override { throw unreachable(); }
+    QCoro::Task<firestore::QuerySnapshot> runQuery(firestore::QueryDefinition) override
+    {
+        throw unreachable();
+    }
+    QCoro::Task<qint64> runCount(firestore::QueryDefinition) override { throw unreachable(); }
+    QCoro::Task<void> commit(QList<firestore::Write>) override { throw unreachable(); }
+    int listenDocument(const QString &, firestore::DocumentCallback,
+                       firestore::ErrorCallback) override
+    {
+        return ++m_lastId;
+    }
+    int listenQuery(const firestore::QueryDefinition &, firestore::QueryCallback onNext,
+                    firestore::ErrorCallback) override
+    {
+        m_held.insert(++m_lastId, onNext);
+        return m_lastId;
+    }
+    void removeListener(int id) override { m_held.remove(id); }
+
+    /// Answers every held listener with `docs`.
+    void answer(const QList<DocumentSnapshot> &docs)
+    {
+        for (const firestore::QueryCallback &onNext : std::as_const(m_held))
+            onNext(firestore::QuerySnapshot(docs));
+    }
+
+private:
+    static firestore::FirestoreException unreachable()
+    {
+        return firestore::FirestoreException(QStringLiteral("unavailable"), QStringLiteral("-"));
+    }
+
+    QHash<int, firestore::QueryCallback> m_held;
+    int m_lastId = 0;
+};
+
+// A list whose first answer is long in coming says that it waits for the database, and
+// shows the rows once they come, without being opened again.
+TEST(CardListWaiting, AListSaysItWaitsForTheDatabaseUntilItsFirstAnswer)
+{
+    auto *backend = new HeldBackend;
+    firestore::Firestore db{std::unique_ptr<firestore::FirestoreBackend>(backend)};
+    QWidget page;
+    page.resize(400, 300);
+    auto *model = new ui::LiveListModel(&page);
+    model->setWaitingDelay(300);
+    auto *view = new ui::CardListView(model, lineCards(), &page);
+    view->resize(page.size());
+    page.show();
+    model->setQuery(db.collection(QStringLiteral("notes")));
+    EXPECT_FALSE(model->isWaitingForDatabase());
+
+    ASSERT_TRUE(waitFor([&] { return view->waitingLine()->isVisible(); }));
+    EXPECT_TRUE(model->isWaitingForDatabase());
+    EXPECT_EQ(view->waitingLine()->text(), QStringLiteral("Veritabanının yanıtı bekleniyor…"));
+    EXPECT_TRUE(view->busyBar()->isVisible());
+
+    backend->answer({DocumentSnapshot(QStringLiteral("notes/n1"), true,
+                                      {{QStringLiteral("text"), QStringLiteral("geldi")}})});
+    ASSERT_TRUE(waitFor([&] { return !view->waitingLine()->isVisible(); }));
+    EXPECT_FALSE(model->isWaitingForDatabase());
+    EXPECT_EQ(model->state(), ui::LiveListModel::State::Ready);
+    EXPECT_EQ(model->rowCount(), 1);
 }
 
 } // namespace
