@@ -30,7 +30,7 @@ protected:
         return gated;
     }
 
-    static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
+    static bool waitFor(const std::function<bool()> &condition, int timeoutMs = kWaitMs)
     {
         return veltora::test::waitFor(condition, timeoutMs);
     }

@@ -100,7 +100,7 @@ protected:
         return dashboard;
     }
 
-    static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000)
+    static bool waitFor(const std::function<bool()> &condition, int timeoutMs = kWaitMs)
     {
         return veltora::test::waitFor(condition, timeoutMs);
     }

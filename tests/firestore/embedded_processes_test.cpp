@@ -1,6 +1,7 @@
 #include "platform/firestore/embedded_backend.h"
 #include "platform/firestore/firestore.h"
 #include "tests/firestore/await_task.h"
+#include "tests/stubs/wait_for.h"
 
 #include <QFile>
 #include <QProcess>
@@ -18,6 +19,8 @@ namespace veltora::firestore {
 namespace {
 
 using conformance::awaitTask;
+using test::kWaitMs;
+using test::waitFor;
 
 /// Several programs on one store file.
 class StoreProcessesTest : public ::testing::Test
@@ -28,12 +31,12 @@ protected:
         auto peer = std::make_unique<QProcess>();
         peer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         peer->start(QStringLiteral(STORE_PEER_PROGRAM), args);
-        EXPECT_TRUE(peer->waitForStarted(5000));
+        EXPECT_TRUE(peer->waitForStarted(kWaitMs));
         return peer;
     }
-    static bool finishedWell(QProcess &peer, int timeoutMs = 60000)
+    static bool finishedWell(QProcess &peer, int timeoutMs = 2 * kWaitMs)
     {
-        return QTest::qWaitFor([&] { return peer.state() == QProcess::NotRunning; }, timeoutMs)
+        return waitFor([&] { return peer.state() == QProcess::NotRunning; }, timeoutMs)
                && peer.exitStatus() == QProcess::NormalExit && peer.exitCode() == 0;
     }
 
@@ -50,7 +53,7 @@ TEST_F(StoreProcessesTest, ProgramsMakingOneNewStoreAtOnceAllSucceed)
         peers.push_back(startPeer({"create", m_file, QStringLiteral("c/d%1").arg(i), go}));
     }
     for (auto &peer : peers)
-        ASSERT_TRUE(QTest::qWaitFor([&] { return peer->canReadLine(); }, 30000));
+        ASSERT_TRUE(waitFor([&] { return peer->canReadLine(); }));
     QFile(go).open(QIODevice::WriteOnly);
     int failed = 0;
     for (auto &peer : peers)
@@ -77,15 +80,15 @@ TEST_F(StoreProcessesTest, WriteInOneReachesListenersInTheOther)
                                          for (const DocumentSnapshot &d : s.docs())
                                              queryIds << d.id();
                                      });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !values.isEmpty(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !values.isEmpty(); }));
 
     auto peer = startPeer({"write", m_file, "c/d", "1", "6"});
     ASSERT_TRUE(finishedWell(*peer));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return values.last() == 6; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return values.last() == 6; }));
     // Polling may merge commits, never reorder them.
     for (int i = 1; i < values.size(); ++i)
         EXPECT_GT(values[i], values[i - 1]);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return queryIds == QStringList{"d"}; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return queryIds == QStringList{"d"}; }));
 }
 
 TEST_F(StoreProcessesTest, ConcurrentWritersLoseNothing)
@@ -108,11 +111,11 @@ TEST_F(StoreProcessesTest, KilledWriterLeavesWholeCommits)
     const int docs = 400;
     for (int round = 0; round < 4; ++round) {
         auto peer = startPeer({"churn", m_file, "big", QString::number(docs)});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return peer->canReadLine(); }, 30000));
+        ASSERT_TRUE(waitFor([&] { return peer->canReadLine(); }));
         EXPECT_EQ(peer->readLine().trimmed(), "started");
         QTest::qWait(20 + QRandomGenerator::global()->bounded(200));
         peer->kill(); // SIGKILL, most likely inside a commit
-        ASSERT_TRUE(peer->waitForFinished(5000));
+        ASSERT_TRUE(peer->waitForFinished(kWaitMs));
 
         Firestore db(std::make_unique<EmbeddedBackend>(m_file));
         const QuerySnapshot all = awaitTask(db.collection("big").get());

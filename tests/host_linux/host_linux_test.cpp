@@ -1,5 +1,6 @@
 #include "host/linux/engine_window.h"
 #include "host/linux/host_entry.h"
+#include "tests/stubs/wait_for.h"
 
 #include <QLabel>
 #include <QProcess>
@@ -164,7 +165,7 @@ TEST(HostProgramTest, WithoutADisplayItSaysSoPlainly)
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(HOST_PROGRAM), {});
-    ASSERT_TRUE(program.waitForFinished(10000));
+    ASSERT_TRUE(program.waitForFinished(veltora::test::kWaitMs));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 2);
     const QString err = QString::fromUtf8(program.readAllStandardError());

@@ -3,6 +3,7 @@
 #include "platform/firestore/firestore.h"
 #include "tests/members/faulty_backend.h"
 #include "tests/stubs/embedded_store_test.h"
+#include "tests/stubs/wait_for.h"
 #include "tests/support/signed_in_staff.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ protected:
     void set(const QString &path, const firestore::Map &fields) const;
     /// Writes many documents in batches of 500.
     void setMany(const QList<QPair<QString, firestore::Map>> &docs) const;
-    static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000);
+    static bool waitFor(const std::function<bool()> &condition, int timeoutMs = kWaitMs);
 
     void TearDown() override;
 

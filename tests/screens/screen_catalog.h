@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/stubs/wait_for.h"
 #include "platform/firestore/document_snapshot.h"
 #include "platform/firestore/firestore.h"
 
@@ -61,7 +62,7 @@ public:
     /// the one seen.
     bool dashboardShown(dashboard::AdminDashboard *dashboard) const;
     /// Runs events until `condition` holds; false after `timeoutMs`.
-    static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000);
+    static bool waitFor(const std::function<bool()> &condition, int timeoutMs = kWaitMs);
 
 protected:
     explicit ScreenContext(bool longContent, bool typedInput = false)

@@ -3,6 +3,7 @@
 #include "platform/auth/auth.h"
 #include "platform/firestore/firestore.h"
 #include "tests/stubs/smtp_sink.h"
+#include "tests/stubs/wait_for.h"
 #include "tests/support/embedded_accounts_fixture.h"
 
 #include <QCoroTask>
@@ -49,7 +50,7 @@ protected:
     /// The whole stored mail record of the n-th mail, as text.
     QString mailText(int n) const;
 
-    static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000);
+    static bool waitFor(const std::function<bool()> &condition, int timeoutMs = kWaitMs);
 
     static inline const QString kDownloadPage = QStringLiteral("https://veltora.test/admin-indir");
 

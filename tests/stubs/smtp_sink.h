@@ -27,8 +27,9 @@ public:
     /// Points the panel's mail settings at this sink (host, port, account, trusted CA).
     void configure(TestSettings &settings) const;
 
-    /// The record of the n-th accepted mail (1-based); waits up to `timeoutMs` for it.
-    QJsonObject mail(int n, int timeoutMs = 10000) const;
+    /// The record of the n-th accepted mail (1-based); waits up to `timeoutMs` for it, by
+    /// default as long as a test waits for anything (kWaitMs of wait_for.h).
+    QJsonObject mail(int n, int timeoutMs = 30000) const;
     int mailCount() const;
     /// The MIME tree of any stored mail file, in the form of the records.
     static QJsonObject parse(const QString &emlPath);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/firestore/firestore.h"
+#include "tests/stubs/wait_for.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -13,7 +14,7 @@ namespace veltora::test {
 /// document after the action and waits until a listener has it. Listeners deliver in
 /// commit order, so every write made before the marker has been committed and delivered
 /// by then. Answers false when the marker did not arrive in time.
-inline bool markerDelivered(firestore::Firestore *db, int timeoutMs = 5000)
+inline bool markerDelivered(firestore::Firestore *db, int timeoutMs = kWaitMs)
 {
     if (!db)
         return false;

@@ -6,6 +6,7 @@
 #include "tests/stubs/run_task.h"
 #include "tests/stubs/test_key_pair.h"
 #include "tests/stubs/test_settings.h"
+#include "tests/stubs/wait_for.h"
 #include "tests/support/signed_in_staff.h"
 
 #include <QColor>
@@ -32,7 +33,7 @@ protected:
 
     members::ReportsManagementView *open();
 
-    static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 15000);
+    static bool waitFor(const std::function<bool()> &condition, int timeoutMs = kWaitMs);
 
     /// Adds a request with a creation time `seconds` after a fixed start (none when < 0).
     QString addRequest(firestore::Map fields, qint64 seconds = 0);

@@ -163,15 +163,22 @@ TEST_F(StaffTasksEndToEnd, AManagerAndAnAdminWorkThroughATaskAndChatInTwoProcess
         << output.toStdString();
     ASSERT_TRUE(waitFor([&] { return overview->tasks()->rowCount() == 0; }));
     // The manager's bell and notifications follow.
-    ASSERT_TRUE(waitFor([&] { return dashboard->header()->bell()->count() == 1; }));
+    ASSERT_TRUE(waitFor([&] {
+        return dashboard->header()->bell()->count() == 1
+               && dashboard->counts()->managerNotifications().size() == 1;
+    }));
     const QList<firestore::DocumentSnapshot> managerNotes = dashboard->counts()
                                                                 ->managerNotifications();
     ASSERT_EQ(managerNotes.size(), 1);
     EXPECT_EQ(managerNotes[0].get(QStringLiteral("adminName")).toString(),
               QStringLiteral("Ayşe Yılmaz"));
 
-    // The pushes of both processes reached the endpoint with their bodies.
-    ASSERT_TRUE(waitFor([&] { return pushesOf(QStringLiteral("task_completed")).size() == 1; }));
+    // The pushes of both processes reached the endpoint with their bodies. Neither sender
+    // waits for its push, so each one read here is waited for: they arrive in any order.
+    ASSERT_TRUE(waitFor([&] {
+        return pushesOf(QStringLiteral("task_assigned")).size() == 1
+               && pushesOf(QStringLiteral("task_completed")).size() == 1;
+    }));
     const QJsonObject assigned = pushesOf(QStringLiteral("task_assigned")).value(0);
     EXPECT_EQ(test::StaffPushStub::targetOf(assigned), QStringLiteral("device-admin"));
     EXPECT_EQ(assigned["notification"].toObject()["title"].toString(),
