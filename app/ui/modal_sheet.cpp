@@ -8,8 +8,16 @@
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace veltora::ui {
+
+namespace {
+
+/// How long a sheet takes to rise from the window's bottom edge.
+constexpr int kRiseMs = 250;
+
+} // namespace
 
 ModalSheet::ModalSheet(QWidget *anchor, const QColor &surface, QWidget *parent)
     : QWidget(parent ? parent : (anchor ? anchor->window() : nullptr))
@@ -22,21 +30,7 @@ ModalSheet::ModalSheet(QWidget *anchor, const QColor &surface, QWidget *parent)
     m_surface = new QWidget(this);
     m_surface->setObjectName(QStringLiteral("modalSurface"));
     m_surface->setAttribute(Qt::WA_StyledBackground);
-    const bool light = surface.lightness() > 128;
-    // Thin scroll bars in the surface's colours for every list and scroll area inside.
-    m_surface->setStyleSheet(
-        QStringLiteral("#modalSurface { background: %1; border-radius: 24px;"
-                       " border: 1px solid %2; }"
-                       "QScrollBar:vertical { background: transparent; border: none;"
-                       " width: 8px; margin: 0; }"
-                       "QScrollBar::handle:vertical { background: %3; border-radius: 4px;"
-                       " min-height: 32px; }"
-                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
-                       " { height: 0; border: none; background: none; }"
-                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
-                       " { background: none; }")
-            .arg(surface.name(), Theme::css(light ? Theme::lightBorder() : Theme::hairline()),
-                 Theme::css(light ? Theme::lightTextFaint() : Theme::withAlpha(Theme::text(), 46))));
+    styleSurface();
     m_body = new QVBoxLayout(m_surface);
     m_body->setContentsMargins(24, 24, 24, 20);
     m_body->setSpacing(14);
@@ -47,6 +41,41 @@ ModalSheet::ModalSheet(QWidget *anchor, const QColor &surface, QWidget *parent)
 }
 
 ModalSheet::~ModalSheet() = default;
+
+void ModalSheet::styleSurface()
+{
+    const bool light = m_surfaceColor.lightness() > 128;
+    // Standing on the window's bottom edge, only the top corners are rounded.
+    const QString corners = m_fromBottom ? QStringLiteral("border-top-left-radius: 24px;"
+                                                          " border-top-right-radius: 24px;"
+                                                          " border-bottom: none;")
+                                         : QStringLiteral("border-radius: 24px;");
+    // Thin scroll bars in the surface's colours for every list and scroll area inside.
+    m_surface->setStyleSheet(
+        QStringLiteral("#modalSurface { background: %1;"
+                       " border: 1px solid %2; %4 }"
+                       "QScrollBar:vertical { background: transparent; border: none;"
+                       " width: 8px; margin: 0; }"
+                       "QScrollBar::handle:vertical { background: %3; border-radius: 4px;"
+                       " min-height: 32px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
+                       " { height: 0; border: none; background: none; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
+                       " { background: none; }")
+            .arg(m_surfaceColor.name(),
+                 Theme::css(light ? Theme::lightBorder() : Theme::hairline()),
+                 Theme::css(light ? Theme::lightTextFaint() : Theme::withAlpha(Theme::text(), 46)),
+                 corners));
+}
+
+void ModalSheet::setRisesFromBottom(bool rises)
+{
+    if (rises == m_fromBottom)
+        return;
+    m_fromBottom = rises;
+    styleSurface();
+    relayout();
+}
 
 QToolButton *ModalSheet::makeCloseIcon(const QString &tip)
 {
@@ -82,6 +111,21 @@ void ModalSheet::open()
 {
     m_open = true;
     relayout();
+    if (m_fromBottom) {
+        // Rises from below the window's bottom edge to its place on it.
+        auto rise = new QVariantAnimation(this);
+        rise->setDuration(kRiseMs);
+        rise->setEasingCurve(QEasingCurve::OutCubic);
+        rise->setStartValue(m_surface->height());
+        rise->setEndValue(0);
+        connect(rise, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            m_sunk = value.toInt();
+            relayout();
+        });
+        m_sunk = m_surface->height();
+        relayout();
+        rise->start(QAbstractAnimation::DeleteWhenStopped);
+    }
     show();
     raise();
     setFocus();
@@ -130,7 +174,7 @@ void ModalSheet::relayout()
     int height = m_surface->sizeHint().height();
     if (m_surface->hasHeightForWidth())
         height = m_surface->heightForWidth(m_surface->width());
-    int limit = this->height() - 2 * margin;
+    int limit = this->height() - (m_fromBottom ? margin : 2 * margin);
     if (m_maxSurfaceHeight > 0)
         limit = qMin(limit, m_maxSurfaceHeight);
     if (m_fillHeight)
@@ -138,8 +182,9 @@ void ModalSheet::relayout()
     height = qMax(qMin(height, limit), qMin(m_surface->minimumSizeHint().height(), limit));
     int width = m_surface->minimumWidth() > 0 ? m_surface->width() : m_surface->sizeHint().width();
     width = qMin(width, this->width() - 2 * margin);
-    m_surface->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width,
-                           height);
+    const int top = m_fromBottom ? this->height() - height + m_sunk
+                                 : (this->height() - height) / 2;
+    m_surface->setGeometry((this->width() - width) / 2, top, width, height);
 }
 
 void ModalSheet::paintEvent(QPaintEvent *)

@@ -29,6 +29,10 @@ public:
     /// The surface takes the largest height it may: the maximum height, or the window's
     /// height less the margins when that is smaller.
     void setFillsHeight(bool fill);
+    /// A sheet that rises from the window's bottom edge when it opens and stands on it,
+    /// its top corners rounded, rather than a surface in the middle.
+    void setRisesFromBottom(bool rises);
+    bool risesFromBottom() const { return m_fromBottom; }
     /// Whether a click beside the surface or Escape closes the sheet; the screen's choice.
     void setDismissible(bool dismissible) { m_dismissible = dismissible; }
     bool isDismissible() const { return m_dismissible; }
@@ -71,6 +75,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void styleSurface();
+
     QPointer<QWidget> m_window;
     QWidget *m_surface = nullptr;
     QVBoxLayout *m_body = nullptr;
@@ -80,6 +86,8 @@ private:
     bool m_heldOpen = false;
     bool m_fillHeight = false;
     bool m_open = false;
+    bool m_fromBottom = false;
+    int m_sunk = 0; ///< how far a rising surface still is below its place
 };
 
 } // namespace veltora::ui

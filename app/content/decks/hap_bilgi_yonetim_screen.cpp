@@ -21,6 +21,7 @@
 #include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 #include "app/ui/turkish_text.h"
+#include "app/ui/window_cover.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -116,11 +117,9 @@ HapBilgiYonetimScreen::HapBilgiYonetimScreen(QWidget *parent)
 
     auto studio = new QWidget(m_pages);
     auto column = new QVBoxLayout(studio);
-    column->setContentsMargins(24, 16, 24, 12);
+    column->setContentsMargins(24, 12, 24, 8);
     column->setSpacing(12);
     m_scaffold = new ui::PageScaffold({.title = QStringLiteral("Hap Bilgi Stüdyosu"),
-                                       .subtitle = QStringLiteral("Bilgi kartı desteleri ve hata "
-                                                                  "bildirimleri"),
                                        .icon = QStringLiteral("lightbulb"),
                                        .accentColor = ui::Theme::amber(),
                                        .tabs = {QStringLiteral("DESTELER"),
@@ -134,13 +133,17 @@ HapBilgiYonetimScreen::HapBilgiYonetimScreen(QWidget *parent)
     refresh();
 }
 
-HapBilgiYonetimScreen::~HapBilgiYonetimScreen() = default;
+HapBilgiYonetimScreen::~HapBilgiYonetimScreen()
+{
+    // The card editor lies over the window, not in this screen: it goes with the screen.
+    delete m_editor;
+}
 
 QWidget *HapBilgiYonetimScreen::buildDeckTab()
 {
     auto tab = new QWidget(this);
     auto column = new QVBoxLayout(tab);
-    column->setContentsMargins(0, 8, 0, 0);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     m_unreadable = ui::QuestionFormStyle::label(QString(), ui::Theme::red(), 13, QFont::Bold, tab);
     m_unreadable->setObjectName(QStringLiteral("hapUnreadableLine"));
@@ -238,7 +241,8 @@ QWidget *HapBilgiYonetimScreen::buildDeckLevel()
     auto level = new QWidget(this);
     auto column = new QVBoxLayout(level);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    // Tight: at 1280x720 the dashboard leaves the grid room for one row of whole tiles.
+    column->setSpacing(10);
     m_deckBack = backArrow(level);
     m_deckHeader = new ui::AdminHeader({.title = QStringLiteral("Deste Stüdyosu"),
                                         .subtitle = QString(),
@@ -718,11 +722,18 @@ KartYonetimScreen *HapBilgiYonetimScreen::openCardEditor(const HapDeck &deck,
                                                          std::optional<int> initialIndex)
 {
     closeCardEditor();
-    m_editor = new KartYonetimScreen(deck, initialIndex, m_pages);
-    m_pages->addWidget(m_editor);
-    m_pages->setCurrentWidget(m_editor);
+    // A full page over the whole window, the dashboard's sidebar and header included.
+    m_editor = new KartYonetimScreen(deck, initialIndex, this);
     // The decks' tiles follow the change of cards by themselves: they are live.
     connect(m_editor, &KartYonetimScreen::closeRequested, this, [this] { closeCardEditor(); });
+    ui::WindowCover::cover(m_editor, this);
+    // The studio under it is neither seen nor drawn meanwhile.
+    m_pages->hide();
+    return m_editor;
+}
+
+KartYonetimScreen *HapBilgiYonetimScreen::cardEditor() const
+{
     return m_editor;
 }
 
@@ -730,8 +741,8 @@ void HapBilgiYonetimScreen::closeCardEditor()
 {
     if (!m_editor)
         return;
-    m_pages->setCurrentIndex(0);
-    m_pages->removeWidget(m_editor);
+    m_pages->show();
+    m_editor->hide();
     m_editor->deleteLater();
     m_editor = nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
@@ -76,7 +77,7 @@ public:
     ui::LiveListModel *reports() const { return m_reportModel; }
     ui::CardListView *reportList() const { return m_reportList; }
     /// The card editor shown as a full page, or null.
-    KartYonetimScreen *cardEditor() const { return m_editor; }
+    KartYonetimScreen *cardEditor() const;
 
     void chooseExamGroup(const QString &key);
     void chooseLesson(const QString &lesson);
@@ -159,7 +160,7 @@ private:
     HapDeckGrid *m_grid = nullptr;
     ui::LiveListModel *m_reportModel = nullptr;
     ui::CardListView *m_reportList = nullptr;
-    KartYonetimScreen *m_editor = nullptr;
+    QPointer<KartYonetimScreen> m_editor;
 };
 
 } // namespace veltora::content

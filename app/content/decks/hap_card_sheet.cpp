@@ -22,6 +22,7 @@ HapCardSheet::HapCardSheet(QWidget *anchor, const QColor &deckColor, std::option
     , m_anchor(anchor)
 {
     setObjectName(QStringLiteral("HapCardSheet"));
+    setRisesFromBottom(true);
     m_question = new ui::AdminTextField({.label = QStringLiteral("Soru (Ön Yüz)"),
                                          .maxLines = 3,
                                          .maxLength = 1000,

@@ -120,7 +120,7 @@ HapDeck read(const firestore::DocumentSnapshot &snapshot, bool withCards)
     const Value order = fieldOf(snapshot, QStringLiteral("order"));
     if (!order.isNull() && order.type() != Value::Type::Integer)
         fail(QStringLiteral("\"order\" alanı tam sayı değil"));
-    deck.order = order.isNull() ? 99 : order.toInt();
+    deck.order = order.isNull() ? HapDeck::kMissingOrder : order.toInt();
     return deck;
 }
 

@@ -15,6 +15,8 @@ struct HapDeck
 {
     static constexpr QRgb kDefaultColor = 0xFF38BDF8;
     static constexpr char32_t kDefaultGlyph = 58715;
+    /// The order of a deck whose `order` is missing or null.
+    static constexpr qint64 kMissingOrder = 99;
 
     QString id;
     QString examGroup; ///< "kpss", "yks" or "all"
@@ -23,7 +25,7 @@ struct HapDeck
     QRgb color = kDefaultColor;     ///< opaque accent
     char32_t glyph = kDefaultGlyph; ///< code point in the Material Icons font
     QList<FlashInfo> cards;         ///< empty on a face (faceOf)
-    qint64 order = 99;
+    qint64 order = kMissingOrder;
     qsizetype cardCount = 0; ///< the number of stored cards
 
     /// Reads a stored deck with the defaults of missing fields. Raises std::runtime_error

@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 namespace veltora::content {
@@ -241,9 +242,13 @@ QRect HapDeckGrid::tileRect(int row) const
 
 void HapDeckGrid::updateGrid()
 {
-    const int columns = columnCount();
-    const int width = qMax(1, viewport()->width() / columns);
-    setGridSize(QSize(width, kTileHeight + kGap));
+    // The view wraps its tiles within its largest viewport less a scroll bar's width,
+    // whether the bar shows or not: the columns share that width, or the last one would
+    // not fit and wrap onto the next row.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                         verticalScrollBar());
+    const int room = maximumViewportSize().width() - bar;
+    setGridSize(QSize(qMax(1, room / columnCount()), kTileHeight + kGap));
 }
 
 void HapDeckGrid::resizeEvent(QResizeEvent *event)

@@ -23,6 +23,7 @@ HapDeckSheet::HapDeckSheet(QWidget *anchor, std::optional<HapDeck> deck)
     , m_groupValue(m_deck ? m_deck->examGroup : QStringLiteral("kpss"))
 {
     setObjectName(QStringLiteral("HapDeckSheet"));
+    setRisesFromBottom(true);
     // No labels: the title field has its placeholder, the chooser's entries name the group.
     m_title = new ui::AdminTextField({.hint = QStringLiteral("Deste Başlığı")}, this);
     if (m_deck)

@@ -13,10 +13,10 @@ class AdminTextField;
 
 namespace veltora::content {
 
-/// The sheet that creates a deck or edits one: its title, exam group and lesson. The
-/// deck takes the lesson's glyph and colour; a new deck is ordered after every stored
-/// deck (read as it is saved) and starts without cards, an edited one keeps its order
-/// and cards.
+/// The sheet, rising from the window's bottom, that creates a deck or edits one: its
+/// title, exam group and lesson. The deck takes the lesson's glyph and colour; a new deck
+/// is ordered after every stored deck (read as it is saved) and starts without cards, an
+/// edited one keeps its order and cards.
 class HapDeckSheet : public ui::EditDialog
 {
     Q_OBJECT

@@ -16,6 +16,8 @@ using firestore::Map;
 namespace {
 
 constexpr qint64 kDocumentLimit = 1'048'576;
+/// The lesson that decks stored without one read as.
+const QString kUnknownLesson = QStringLiteral("Bilinmiyor");
 /// Stored orders read to find the largest whole number among them.
 constexpr int kOrderProbe = 20;
 
@@ -114,26 +116,73 @@ QCoro::Task<QStringList> HapDeckStore::lessonsOf(QString examGroup)
     QStringList ordered;
     for (const First &first : std::as_const(firsts))
         ordered.append(first.lesson);
+
+    // Decks stored without a lesson read as "Bilinmiyor", which stands where the first of
+    // them does: before the first lesson that has fewer of the group's decks ahead of its
+    // first deck than all the lessons before it together. Counted, never listed.
+    const firestore::Query groupDecks = decksOfGroup(examGroup);
+    qint64 named = 0;
+    for (const QString &lesson : std::as_const(ordered)) {
+        const firestore::Query decks = decksOf(examGroup, lesson);
+        named += co_await decks.count();
+    }
+    const qint64 all = co_await groupDecks.count();
+    if (all <= named)
+        co_return ordered;
+    qsizetype place = ordered.size();
+    for (qsizetype i = 0; i < firsts.size() && place == ordered.size(); ++i) {
+        const firestore::Value before = firsts.at(i).order;
+        if (before.isNull())
+            continue; // nothing stands before an order stored as null
+        const firestore::Query ahead = groupDecks.where(QStringLiteral("order"),
+                                                        QStringLiteral("<"), before);
+        const qint64 decksAhead = co_await ahead.count();
+        qint64 namedAhead = 0;
+        for (qsizetype j = 0; j < i; ++j) {
+            const firestore::Query lessonAhead = decksOf(examGroup, firsts.at(j).lesson)
+                                                     .where(QStringLiteral("order"),
+                                                            QStringLiteral("<"), before);
+            namedAhead += co_await lessonAhead.count();
+        }
+        if (decksAhead > namedAhead)
+            place = i;
+    }
+    const qsizetype stored = ordered.indexOf(kUnknownLesson);
+    if (stored < 0)
+        ordered.insert(place, kUnknownLesson);
+    else if (place < stored)
+        ordered.move(stored, place);
     co_return ordered;
 }
 
 QCoro::Task<qint64> HapDeckStore::nextOrder()
 {
+    const firestore::CollectionReference decks = deckDatabase()->collection(kDecks);
     // The highest numbers first: an order stored as text or as a fraction is no deck's
     // order and is passed over.
-    const firestore::Query query = deckDatabase()
-                                       ->collection(kDecks)
+    const firestore::Query query = decks
                                        .where(QStringLiteral("order"), QStringLiteral(">="),
                                               std::numeric_limits<qint64>::min())
                                        .orderBy(QStringLiteral("order"), true)
                                        .limit(kOrderProbe);
     const firestore::QuerySnapshot snapshot = co_await query.get();
+    qint64 largest = 0;
     for (const firestore::DocumentSnapshot &doc : snapshot.docs()) {
         const std::optional<firestore::Value> order = doc.field(QStringLiteral("order"));
-        if (order && order->type() == firestore::Value::Type::Integer)
-            co_return order->toInt() + 1;
+        if (order && order->type() == firestore::Value::Type::Integer) {
+            largest = order->toInt();
+            break;
+        }
     }
-    co_return 1;
+    // A deck whose order is stored as null is listed, and reads as 99.
+    const firestore::Query unordered = decks
+                                           .where(QStringLiteral("order"), QStringLiteral("=="),
+                                                  firestore::Value())
+                                           .limit(1);
+    const firestore::QuerySnapshot nulls = co_await unordered.get();
+    if (!nulls.empty())
+        largest = std::max(largest, HapDeck::kMissingOrder);
+    co_return largest + 1;
 }
 
 QCoro::Task<std::optional<HapDeck>> HapDeckStore::fetchDeck(QString deckId)

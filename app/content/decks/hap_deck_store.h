@@ -44,10 +44,12 @@ public:
     /// The decks of one lesson of an exam group (of every group for "all"), in `order`.
     static firestore::Query decksOf(const QString &examGroup, const QString &lesson);
     /// The lessons stored as text on the decks of an exam group (every deck for "all")
-    /// that have an `order`, in the order of each lesson's first deck. Reads from the
-    /// store's index two decks for each lesson, whatever the number of decks.
+    /// that have an `order`, in the order of each lesson's first deck, with "Bilinmiyor"
+    /// where the first deck stored without a lesson stands. Reads from the store's index
+    /// two decks and a few counts for each lesson, whatever the number of decks.
     static QCoro::Task<QStringList> lessonsOf(QString examGroup);
-    /// The order a new deck takes: 1 more than the largest stored, 1 without any.
+    /// The order a new deck takes: 1 more than the largest stored, where a deck whose
+    /// order is null counts as 99; 1 without any.
     static QCoro::Task<qint64> nextOrder();
     /// One deck with its cards; none when it is gone. Raises std::runtime_error for a deck
     /// that cannot be read.

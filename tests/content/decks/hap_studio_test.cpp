@@ -20,6 +20,7 @@
 #include "app/ui/modal_sheet.h"
 #include "app/ui/page_scaffold.h"
 #include "app/ui/search_field.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 #include "platform/firestore/decoded_documents.h"
 #include "platform/firestore/embedded_backend.h"
@@ -29,11 +30,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -358,6 +361,172 @@ TEST_F(HapStudioTest, DeckSheetCreatesAndEditsDecks)
     EXPECT_EQ(edited.value("order").toInt(), 7);
     EXPECT_EQ(edited.value("color").toString(), QStringLiteral("14b8a6"));
     EXPECT_EQ(edited.value("cards").toArray().size(), 2);
+}
+
+// A new deck is ordered after the largest order of the decks the studio lists, whatever
+// their group and lesson; one stored with a null order is listed and counts as 99, one
+// without an order is not listed and does not count.
+TEST_F(HapStudioTest, ANewDeckIsOrderedAfterTheLargestListedOrder)
+{
+    const struct
+    {
+        const char *name;
+        QList<std::optional<qint64>> orders; ///< none: stored as null
+        bool unordered;                      ///< one more deck without an order
+        qint64 next;
+    } cases[] = {
+        {"none", {}, false, 1},
+        {"three", {3, 7, 12}, false, 13},
+        {"a null order", {7, std::nullopt}, false, 100},
+        {"a null order below the largest", {150, std::nullopt}, false, 151},
+        {"only a null order", {std::nullopt}, false, 100},
+        {"no order at all", {7}, true, 8},
+    };
+    open();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const firestore::DocumentSnapshot &doc :
+             run(db->collection("hap_bilgiler_decks").get()).docs())
+            run(db->doc(doc.path()).remove());
+        for (const std::optional<qint64> &order : c.orders) {
+            const QString id = addDeck("Var", "yks", "Fizik", 1);
+            run(db->doc("hap_bilgiler_decks/" + id)
+                    .update({{"order", order ? firestore::Value(*order) : firestore::Value()}}));
+        }
+        if (c.unordered)
+            run(db->collection("hap_bilgiler_decks").add({{"title", "Sırasız"}}));
+
+        QPointer<HapDeckSheet> sheet = screen->openDeckBottomSheet();
+        sheet->titleField()->setText(QStringLiteral("Yeni"));
+        choose(sheet->lessonMenu(), QStringLiteral("Tarih"));
+        QTest::mouseClick(sheet->submitButton(), Qt::LeftButton);
+        QList<firestore::DocumentSnapshot> created;
+        ASSERT_TRUE(waitFor([&] {
+            created = run(db->collection("hap_bilgiler_decks").where("title", "==", "Yeni").get())
+                          .docs();
+            return closed(sheet) && created.size() == 1;
+        }));
+        EXPECT_EQ(created.first().get("order"), firestore::Value(c.next));
+    }
+}
+
+// The deck and card sheets rise from the window's bottom and stand on it, centred, with
+// only their top corners rounded.
+TEST_F(HapStudioTest, TheSheetsRiseFromTheWindowsBottom)
+{
+    const QString id = addDeck("Anayasa", "kpss", "Vatandaşlık", 1, cardArray(1));
+    open();
+    window->resize(1280, 720);
+    const std::function<ui::ModalSheet *()> opens[] = {
+        [&]() -> ui::ModalSheet * { return screen->openDeckBottomSheet(storedDeck(id)); },
+        [&]() -> ui::ModalSheet * {
+            return screen->openCardEditor(storedDeck(id))->openCardBottomSheet(0);
+        },
+    };
+    for (const auto &openSheet : opens) {
+        ui::ModalSheet *sheet = openSheet();
+        SCOPED_TRACE(sheet->objectName().toStdString());
+        QWidget *surface = sheet->surface();
+        // Once it has risen, its lower edge is the window's.
+        ASSERT_TRUE(waitFor([&] {
+            return surface->mapTo(window.get(), QPoint(0, surface->height()))
+                       == QPoint(surface->mapTo(window.get(), QPoint()).x(), window->height());
+        })) << surface->mapTo(window.get(), QPoint()).y() << " + " << surface->height();
+        const QRect onWindow(surface->mapTo(window.get(), QPoint()), surface->size());
+        EXPECT_EQ(onWindow.left(), window->width() - onWindow.right() - 1) << "centred";
+        EXPECT_GT(onWindow.top(), 24) << "as high as its content, not the window";
+        const QImage shot = window->grab().toImage();
+        const QColor face = shot.pixelColor(onWindow.center().x(), onWindow.bottom() - 2);
+        EXPECT_EQ(shot.pixelColor(onWindow.left() + 1, onWindow.bottom()), face)
+            << "the lower corners are square";
+        EXPECT_NE(shot.pixelColor(onWindow.left() + 1, onWindow.top() + 1), face)
+            << "the upper corners are rounded";
+        sheet->dismiss();
+    }
+}
+
+// The studio's bar says what it is, without a line under it; decks stored without a
+// lesson are listed as "Bilinmiyor" where the first of them stands among the decks.
+TEST_F(HapStudioTest, TheUnknownLessonStandsWhereItsFirstDeckDoes)
+{
+    const struct
+    {
+        const char *name;
+        QList<qint64> unnamed; ///< orders of decks stored without a lesson
+        bool namedUnknown;     ///< a deck stored with the lesson "Bilinmiyor", order 10
+        QStringList lessons;
+    } cases[] = {
+        {"first", {2}, false, {"Bilinmiyor", "Tarih", "Türkçe"}},
+        {"between", {6, 11}, false, {"Tarih", "Bilinmiyor", "Türkçe"}},
+        {"last", {9}, false, {"Tarih", "Türkçe", "Bilinmiyor"}},
+        {"named and unnamed", {6}, true, {"Tarih", "Bilinmiyor", "Türkçe"}},
+        {"named only", {}, true, {"Tarih", "Türkçe", "Bilinmiyor"}},
+    };
+    open();
+    EXPECT_EQ(screen->scaffold()->header()->title(), QStringLiteral("Hap Bilgi Stüdyosu"));
+    EXPECT_TRUE(screen->scaffold()->header()->subtitle().isEmpty());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const firestore::DocumentSnapshot &doc :
+             run(db->collection("hap_bilgiler_decks").get()).docs())
+            run(db->doc(doc.path()).remove());
+        addDeck("Osmanlı", "kpss", "Tarih", 5);
+        addDeck("Paragraf", "kpss", "Türkçe", 8);
+        for (const qint64 order : c.unnamed)
+            run(db->collection("hap_bilgiler_decks")
+                    .add({{"title", "Dersi yok"}, {"examGroup", "kpss"}, {"order", order}}));
+        if (c.namedUnknown)
+            addDeck("Adı Bilinmiyor", "kpss", "Bilinmiyor", 10);
+        showLevel("kpss");
+        const qint64 unknown = c.unnamed.size() + (c.namedUnknown ? 1 : 0);
+        EXPECT_TRUE(waitFor([&] { return screen->lessonDeckCount("Bilinmiyor") == unknown; }));
+        EXPECT_EQ(screen->shownLessons().mid(0, 3), c.lessons);
+        screen->goBack();
+    }
+}
+
+// The card editor is a full page over the whole window: over a sidebar beside the studio
+// too; leaving it shows both again, and leaving the studio takes an open editor with it.
+TEST_F(HapStudioTest, TheCardEditorOpensOverTheWholeWindow)
+{
+    const QString id = addDeck("Anayasa", "kpss", "Vatandaşlık", 1, cardArray(2));
+    QWidget dashboard;
+    dashboard.resize(1280, 720);
+    auto row = new QHBoxLayout(&dashboard);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto sidebar = new QWidget(&dashboard);
+    sidebar->setFixedWidth(240);
+    sidebar->setAutoFillBackground(true);
+    QPalette red = sidebar->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    sidebar->setPalette(red);
+    row->addWidget(sidebar);
+    auto studio = new HapBilgiYonetimScreen(&dashboard);
+    row->addWidget(studio, 1);
+    dashboard.show();
+
+    QPointer<KartYonetimScreen> editor = studio->openCardEditor(storedDeck(id));
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->parentWidget(), &dashboard);
+    EXPECT_EQ(editor->geometry(), dashboard.rect());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(dashboard.grab().toImage().pixelColor(10, 700), ui::Theme::background())
+        << "the sidebar shows through";
+    EXPECT_LT(editor->backButton()->mapTo(&dashboard, QPoint(0, 0)).x(), 240);
+    dashboard.resize(1100, 660);
+    EXPECT_EQ(editor->geometry(), dashboard.rect());
+
+    QTest::mouseClick(editor->backButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !editor; }));
+    EXPECT_EQ(studio->cardEditor(), nullptr);
+    EXPECT_EQ(dashboard.grab().toImage().pixelColor(10, 600), QColor(Qt::red));
+    EXPECT_TRUE(studio->scaffold()->isVisible());
+
+    editor = studio->openCardEditor(storedDeck(id));
+    ASSERT_TRUE(editor);
+    delete studio;
+    EXPECT_FALSE(editor);
 }
 
 TEST_F(HapStudioTest, DeletingADeckAsksFirst)

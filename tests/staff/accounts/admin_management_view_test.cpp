@@ -4,6 +4,7 @@
 #include "tests/stubs/spoilt_document.h"
 
 #include "app/content/decks/hap_bilgi_yonetim_screen.h"
+#include "app/content/content_modules.h"
 #include "app/content/decks/hap_deck_grid.h"
 #include "app/dashboard/admin_dashboard.h"
 #include "app/dashboard/panel_module.h"
@@ -383,6 +384,70 @@ TEST_F(AdminManagementViewTest, TheDashboardOpensTheStaffScreenAndTheGuide)
     dashboard->selectModule(dashboard::PanelModule::kGuide);
     EXPECT_TRUE(qobject_cast<AdminGuideView *>(dashboard->contentScreen()));
     delete dashboard;
+    session::SessionState::isSession2faVerified().setValue(false);
+}
+
+// The deck grid at the usual window size, opened as the dashboard's module and as the full
+// page the staff screen pushes: three tiles a row, each of them whole on the screen.
+TEST_F(AdminManagementViewTest, TheDeckGridShowsThreeWholeTilesARowOnBothRoads)
+{
+    StaffModules::registerScreens();
+    content::ContentModules::registerScreens();
+    for (int i = 0; i < 4; ++i) {
+        set(QStringLiteral("hap_bilgiler_decks/d%1").arg(i),
+            {{"title", QStringLiteral("Deste %1").arg(i)},
+             {"lesson", "Tarih"},
+             {"order", i + 1},
+             {"examGroup", "kpss"},
+             {"cards", firestore::Array{}}});
+    }
+    signIn("mehmet@veltora.test", kPassword);
+    session::SessionState::isSession2faVerified().setValue(true);
+    for (const bool fullPage : {false, true}) {
+        SCOPED_TRACE(fullPage ? "full page" : "module");
+        QWidget frame;
+        frame.resize(1280, 720);
+        auto dashboard = new dashboard::AdminDashboard(&frame);
+        dashboard->resize(frame.size());
+        frame.show();
+        ASSERT_TRUE(
+            waitFor([&] { return dashboard->view() == dashboard::AdminDashboard::View::Frame; }));
+        content::HapBilgiYonetimScreen *studio = nullptr;
+        if (fullPage) {
+            dashboard->selectModule(dashboard::PanelModule::kAdmins);
+            QWidget *tile = dashboard->contentScreen()->findChild<QWidget *>(
+                QStringLiteral("deckStudioTile"));
+            ASSERT_TRUE(tile);
+            QTest::mouseClick(tile, Qt::LeftButton);
+            auto page = frame.findChild<ui::FullPage *>();
+            ASSERT_TRUE(page);
+            studio = qobject_cast<content::HapBilgiYonetimScreen *>(page->content());
+        } else {
+            dashboard->selectModule(QStringLiteral("Hap Bilgi Yönetimi"));
+            studio = qobject_cast<content::HapBilgiYonetimScreen *>(dashboard->contentScreen());
+        }
+        ASSERT_TRUE(studio);
+        QTest::mouseClick(studio->examGroupTile("kpss"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return studio->lessonRow("Tarih") != nullptr; }));
+        QTest::mouseClick(studio->lessonRow("Tarih"), Qt::LeftButton);
+        content::HapDeckGrid *grid = studio->deckGrid();
+        ASSERT_TRUE(waitFor([&] { return grid->isVisible() && grid->model()->rowCount() == 4; }));
+        EXPECT_EQ(grid->columnCount(), 3);
+        // What of the grid the window shows: the viewport less what its parents cut off.
+        const QRegion shown = grid->viewport()->visibleRegion();
+        for (int row = 0; row < 3; ++row) {
+            const QRect tile = grid->tileRect(row);
+            SCOPED_TRACE(row);
+            EXPECT_EQ(tile.height(), content::HapDeckGrid::kTileHeight);
+            EXPECT_EQ(tile.top(), grid->tileRect(0).top());
+            EXPECT_TRUE(QRegion(tile).subtracted(shown).isEmpty())
+                << "tile " << tile.x() << "," << tile.y() << " " << tile.width() << "x"
+                << tile.height() << " in " << shown.boundingRect().width() << "x"
+                << shown.boundingRect().height();
+        }
+        EXPECT_GT(grid->tileRect(3).top(), grid->tileRect(0).bottom());
+        delete dashboard;
+    }
     session::SessionState::isSession2faVerified().setValue(false);
 }
 
