@@ -58,11 +58,14 @@ RankingCard::RankingCard(QWidget *parent)
     m_name = new ui::ElidedLabel(QString(), 0, this);
     m_name->setFont(ui::Theme::headingFont(15, QFont::Bold));
     m_name->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::text())));
-    m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    nameRow->addWidget(m_name, 1);
+    // As wide as the name, less when the row is short (then cut with an ellipsis): the
+    // badge stands right beside it.
+    m_name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    nameRow->addWidget(m_name);
     m_badge = new QLabel(ui::MaterialIcon::glyph(QStringLiteral("workspace_premium")), this);
     m_badge->setFont(ui::MaterialIcon::font(18));
     nameRow->addWidget(m_badge);
+    nameRow->addStretch(1);
     column->addLayout(nameRow);
 
     auto figures = new QHBoxLayout;
@@ -152,6 +155,11 @@ QString RankingCard::nameText() const
 QString RankingCard::placeText() const
 {
     return m_mark->text();
+}
+
+QLabel *RankingCard::nameLabel() const
+{
+    return m_name;
 }
 
 QString RankingCard::badgeText() const

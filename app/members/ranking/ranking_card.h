@@ -37,6 +37,8 @@ public:
     QStringList figureTexts() const;
     bool showsPhoto() const;
     QToolButton *menuButton() const { return m_menu; }
+    QLabel *nameLabel() const;
+    QLabel *badgeLabel() const { return m_badge; }
 
 signals:
     void menuRequested(const firestore::DocumentSnapshot &doc);

@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -341,6 +342,43 @@ TEST_F(RankingScreenTest, RowFiguresBadgesAndTheEmptyBoard)
     change([&] { view->setExam("kpss_ortaogretim"); });
     EXPECT_EQ(view->model()->rowCount(), 0);
     EXPECT_EQ(view->list()->shownEmptyText().toStdString(), "Sıralama verisi bulunamadı.");
+}
+
+// The premium badge stands right after the name, however short; a name longer than the
+// row is cut and the badge still shows beside it.
+TEST_F(RankingScreenTest, ThePremiumBadgeStandsBesideTheName)
+{
+    const QString longName = QStringLiteral("Çok Uzun Bir Ad ").repeated(12).trimmed();
+    const struct
+    {
+        const char *id;
+        QString name;
+        qint64 xp;
+    } cases[] = {
+        {"short", QStringLiteral("Ali"), 100002},
+        {"long", longName, 100001},
+    };
+    for (const auto &c : cases)
+        set(QStringLiteral("public_profiles/") + c.id, {{"displayName", c.name},
+                                                        {"role", "user"},
+                                                        {"premiumTier", 2},
+                                                        {"gamificationData", Map{{"xp", c.xp}}}});
+    open();
+    const QList<RankingCard *> shown = cards();
+    ASSERT_GE(shown.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        RankingCard *card = shown[i];
+        SCOPED_TRACE(cases[i].id);
+        ASSERT_EQ(card->uid(), cases[i].id);
+        EXPECT_EQ(card->badgeText(), QStringLiteral("Yıllık Paket"));
+        const QRect name = card->nameLabel()->geometry();
+        const QRect badge = card->badgeLabel()->geometry();
+        EXPECT_TRUE(card->badgeLabel()->isVisible());
+        EXPECT_GE(badge.left(), name.right());
+        EXPECT_LE(badge.left() - name.right(), 12) << "the badge stands apart from the name";
+        EXPECT_LT(badge.right(), card->menuButton()->geometry().left());
+        EXPECT_EQ(card->nameLabel()->text() == cases[i].name, i == 0) << "only the long one is cut";
+    }
 }
 
 TEST_F(RankingScreenTest, AnEmptyStoreSaysSoAtFirstShow)
