@@ -465,20 +465,10 @@ QCoro::Task<void> MarketManagementView::saveItem()
     if (m_saving)
         co_return;
     setSaving(true);
-    // The form as it is now: it stays editable while the picture uploads.
+    // The address typed now; the form stays editable while the picture uploads, and the
+    // item's other fields are taken from it once the upload has answered.
     const QString typed = m_imageUrl->text().trimmed();
     firestore::Value imageUrl = typed.isEmpty() ? firestore::Value() : firestore::Value(typed);
-    const QString icon = m_icon->text();
-    firestore::Map fields{
-        {QStringLiteral("name"), name},
-        {QStringLiteral("type"), m_selectedType},
-        {QStringLiteral("price"), priceOf(priceText)},
-        {QStringLiteral("icon"), icon.isEmpty() ? kDefaultIcon : icon},
-        {QStringLiteral("desc"), desc},
-        {QStringLiteral("isPremium"), m_premium->isChecked()},
-        {QStringLiteral("createdAt"), firestore::FieldValue::serverTimestamp()},
-    };
-    const QString editingId = m_editingId;
     const QByteArray picture = m_pickedBytes;
     const int uploadTimeout = m_uploadTimeoutMs;
 
@@ -500,7 +490,20 @@ QCoro::Task<void> MarketManagementView::saveItem()
             co_return;
         }
     }
-    fields.insert(QStringLiteral("imageUrl"), imageUrl);
+    if (!self)
+        co_return;
+    const QString icon = m_icon->text();
+    const firestore::Map fields{
+        {QStringLiteral("name"), m_name->text()},
+        {QStringLiteral("type"), m_selectedType},
+        {QStringLiteral("price"), priceOf(m_price->text())},
+        {QStringLiteral("icon"), icon.isEmpty() ? kDefaultIcon : icon},
+        {QStringLiteral("desc"), m_desc->text()},
+        {QStringLiteral("isPremium"), m_premium->isChecked()},
+        {QStringLiteral("imageUrl"), imageUrl},
+        {QStringLiteral("createdAt"), firestore::FieldValue::serverTimestamp()},
+    };
+    const QString editingId = m_editingId;
 
     std::optional<QString> failure;
     try {

@@ -78,7 +78,11 @@ protected:
             return;
         ASSERT_TRUE(stub.listen());
         reply = HttpStub::Reply{200, okBody()};
-        stub.route("/1/upload", [this](const HttpStub::Request &) { return reply; });
+        stub.route("/1/upload", [this](const HttpStub::Request &) {
+            if (duringUpload)
+                duringUpload();
+            return reply;
+        });
         settings.set(QStringLiteral("storefront/uploadUrl"),
                      stub.baseUrl().toString() + QStringLiteral("/1/upload"));
         settings.set(QStringLiteral("storefront/apiKey"), kApiKey);
@@ -179,11 +183,42 @@ protected:
     test::TestSettings settings;
     HttpStub stub;
     HttpStub::Reply reply;
+    /// Done as the upload arrives, before it is answered: the save waits for it meanwhile.
+    std::function<void()> duringUpload;
     QString pickPath;
     MarketManagementView *view = nullptr;
 };
 
 } // namespace
+
+// The form stays open to typing while the picture uploads: the item is stored as the form
+// reads once the upload has answered, with the uploaded picture's address.
+TEST_F(StorefrontScreensTest, WhatIsTypedWhileThePictureUploadsIsStored)
+{
+    pickPath = pictureFile(QStringLiteral("typed.png"));
+    view->pickButton()->click();
+    fill(QStringLiteral("Eski Ad"), QStringLiteral("100"), QStringLiteral("Eski açıklama"),
+         QStringLiteral("🔥"), QStringLiteral(" https://typed.test/x.png "));
+    chooseType(QStringLiteral("frame"));
+    duringUpload = [this] {
+        fill(QStringLiteral("Yeni Ad"), QStringLiteral("300"), QStringLiteral("Yeni açıklama"),
+             QStringLiteral("⭐"), QStringLiteral("https://later.test/y.png"));
+        chooseType(QStringLiteral("title"));
+        view->premiumBox()->setChecked(true);
+    };
+    save();
+    EXPECT_EQ(barText(), QStringLiteral("Ürün başarıyla eklendi!"));
+    const QList<firestore::DocumentSnapshot> items = storedItems();
+    ASSERT_EQ(items.size(), 1);
+    const Map fields = items.first().data();
+    EXPECT_EQ(fields.value("name").toString(), QStringLiteral("Yeni Ad"));
+    EXPECT_EQ(fields.value("price").toInt(), 300);
+    EXPECT_EQ(fields.value("desc").toString(), QStringLiteral("Yeni açıklama"));
+    EXPECT_EQ(fields.value("icon").toString(), QStringLiteral("⭐"));
+    EXPECT_EQ(fields.value("type").toString(), QStringLiteral("title"));
+    EXPECT_TRUE(fields.value("isPremium").toBool());
+    EXPECT_EQ(fields.value("imageUrl").toString(), kHostedUrl);
+}
 
 TEST_F(StorefrontScreensTest, ItemOfEachTypeIsAddedWithUploadedPictureEditedAndDeleted)
 {
