@@ -97,4 +97,43 @@ TEST_F(KitStyleTest, ScrollBarsAreThinWithoutArrows)
                   3));
 }
 
+// The handle travels the bar's length less its own: at the top at the least value, in
+// proportion between, and ending with the bar at the largest.
+TEST_F(KitStyleTest, TheScrollBarHandleStaysWithinTheBar)
+{
+    const struct
+    {
+        Qt::Orientation orientation;
+        int position;
+        int start;
+    } cases[] = {
+        {Qt::Vertical, 0, 0},     {Qt::Vertical, 150, 75},    {Qt::Vertical, 300, 150},
+        {Qt::Horizontal, 0, 0},   {Qt::Horizontal, 100, 50},  {Qt::Horizontal, 300, 150},
+    };
+    for (const auto &c : cases) {
+        auto bar = new QScrollBar(c.orientation);
+        bar->setRange(0, 300);
+        bar->setPageStep(100);
+        if (c.orientation == Qt::Vertical)
+            bar->setFixedHeight(200);
+        else
+            bar->setFixedWidth(200);
+        addToPage(bar);
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = c.orientation;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.pageStep = bar->pageStep();
+        option.sliderPosition = c.position;
+        const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                          QStyle::SC_ScrollBarSlider, bar);
+        const bool vertical = c.orientation == Qt::Vertical;
+        SCOPED_TRACE(testing::Message() << (vertical ? "vertical " : "horizontal ") << c.position);
+        EXPECT_EQ(vertical ? handle.top() : handle.left(), c.start);
+        EXPECT_EQ(vertical ? handle.height() : handle.width(), 50);
+        EXPECT_LE(vertical ? handle.bottom() : handle.right(), 199);
+    }
+}
+
 } // namespace veltora::test

@@ -3,6 +3,7 @@
 #include "app/questions/bank/question_upload_view.h"
 #include "app/questions/bank/test_approval_card.h"
 #include "app/questions/bank/test_list_view.h"
+#include "app/questions/question_catalog.h"
 #include "app/ui/card_list_view.h"
 #include "app/ui/filter_chip.h"
 #include "app/ui/live_list_model.h"
@@ -270,4 +271,44 @@ TEST(TestApprovalCardParts, NoteAndDecisionsFollowTheTestShown)
     // Made once however often they were shown.
     EXPECT_EQ(card.findChildren<QLabel *>("rejectionNote").size(), 1);
     EXPECT_EQ(card.findChildren<QPushButton *>().size(), 4);
+}
+
+// A card reused from row to row shows the exam chips of the test it shows now, as many as
+// that test names: none of the test shown before stays.
+TEST(TestApprovalCardParts, ExamChipsFollowTheTestShown)
+{
+    TestApprovalCard card(nullptr);
+    card.resize(700, 300);
+    card.show();
+    const QList<QStringList> cases{
+        {"kpss_lisans", "kpss_onlisans", "yks_tyt"},
+        {"yks_ayt"},
+        {"kpss_ortaogretim", "yks_tyt"},
+        {},
+        {"kpss_lisans", "kpss_onlisans", "kpss_ortaogretim", "yks_tyt"},
+    };
+    QSet<QString> everyLabel;
+    for (const QStringList &exams : cases) {
+        for (const QString &key : exams)
+            everyLabel.insert(QuestionCatalog::examTypeLabel(key));
+    }
+    for (const QStringList &exams : cases) {
+        firestore::Array keys;
+        QStringList labels;
+        for (const QString &key : exams) {
+            keys.append(key);
+            labels.append(QuestionCatalog::examTypeLabel(key));
+        }
+        card.setTest(PracticeTest::fromData("t-" + exams.join('-'),
+                                            Map{{"title", "Kart"},
+                                                {"status", "approved"},
+                                                {"examTypes", keys}}),
+                     true, {});
+        QStringList shown;
+        for (const QString &text : card.texts()) {
+            if (everyLabel.contains(text))
+                shown.append(text);
+        }
+        EXPECT_EQ(shown, labels) << exams.join(',').toStdString();
+    }
 }
