@@ -371,11 +371,16 @@ TEST_F(RankingScreenTest, ThePremiumBadgeStandsBesideTheName)
         SCOPED_TRACE(cases[i].id);
         ASSERT_EQ(card->uid(), cases[i].id);
         EXPECT_EQ(card->badgeText(), QStringLiteral("Yıllık Paket"));
-        const QRect name = card->nameLabel()->geometry();
+        // Where the name's drawn text ends, cut or not.
+        const QLabel *label = card->nameLabel();
+        const int textEnd = label->geometry().left() + label->contentsMargins().left()
+                            + label->fontMetrics().horizontalAdvance(label->text());
         const QRect badge = card->badgeLabel()->geometry();
         EXPECT_TRUE(card->badgeLabel()->isVisible());
-        EXPECT_GE(badge.left(), name.right());
-        EXPECT_LE(badge.left() - name.right(), 12) << "the badge stands apart from the name";
+        EXPECT_GE(badge.left(), textEnd);
+        // The row's spacing, and for a cut name the room an ellipsis leaves unfilled.
+        const int slack = 6 + label->fontMetrics().horizontalAdvance(QStringLiteral("W"));
+        EXPECT_LE(badge.left() - textEnd, slack) << "the badge stands apart from the name";
         EXPECT_LT(badge.right(), card->menuButton()->geometry().left());
         EXPECT_EQ(card->nameLabel()->text() == cases[i].name, i == 0) << "only the long one is cut";
     }

@@ -281,11 +281,11 @@ TEST(TestApprovalCardParts, ExamChipsFollowTheTestShown)
     card.resize(700, 300);
     card.show();
     const QList<QStringList> cases{
-        {"kpss_lisans", "kpss_onlisans", "yks_tyt"},
-        {"yks_ayt"},
-        {"kpss_ortaogretim", "yks_tyt"},
+        {"kpss_lisans", "kpss_onlisans", "yks_sayisal"},
+        {"yks_sozel"},
+        {"kpss_ortaogretim", "yks_esit_agirlik"},
         {},
-        {"kpss_lisans", "kpss_onlisans", "kpss_ortaogretim", "yks_tyt"},
+        {"kpss_lisans", "kpss_onlisans", "kpss_ortaogretim", "yks_sayisal"},
     };
     QSet<QString> everyLabel;
     for (const QStringList &exams : cases) {
