@@ -155,6 +155,9 @@ struct Condition
     /// For equality: the (rank, key) of each value, which a document's rows can be
     /// looked up by directly.
     QList<QPair<qint64, QByteArray>> points;
+    /// Of an OR: a condition of each of its operands; a document meets one of them at
+    /// least (the fields above are then unused, and the condition is never exact).
+    std::vector<Condition> branches;
 };
 
 qint64 toNanoseconds(const Timestamp &t)
@@ -336,7 +339,7 @@ void appendTopLevelFields(const Filter &filter, QStringList &out)
 /// Equality with any of `values` on rows of `kind`.
 Condition anyOf(const QString &field, int kind, const Array &values)
 {
-    Condition c{field, kind, {}, {}, true, values.size() > 1, {}};
+    Condition c{field, kind, {}, {}, true, values.size() > 1, {}, {}};
     // The keys of each rank go into one "key IN (...)", so that SQLite looks each value up
     // in the index's order (field, rank, key): alternatives joined by OR would make it read
     // every row of the field (or of the rank) and test each one.
@@ -385,8 +388,50 @@ Condition anyOf(const QString &field, int kind, const Array &values)
     return c;
 }
 
-std::optional<Condition> conditionOf(const Filter &f)
+std::optional<Condition> conditionOf(const Filter &f, bool nested = false);
+
+/// A condition that every document meeting `f` (an AND or an OR) passes: of an AND its
+/// narrowest one (an equality with one value before the others), of an OR the union of a
+/// condition of each operand; none when an operand of an OR has none. `nested`: under an
+/// OR (see conditionOf).
+std::optional<Condition> compositeCondition(const Filter &f, bool nested)
 {
+    if (f.filters.isEmpty())
+        return std::nullopt;
+    if (f.op == Filter::Op::And) {
+        std::optional<Condition> best;
+        for (const Filter &operand : f.filters) {
+            std::optional<Condition> c = conditionOf(operand, nested);
+            if (!c)
+                continue;
+            if (c->branches.empty() && c->points.size() == 1)
+                return c;
+            if (!best)
+                best = std::move(c);
+        }
+        return best;
+    }
+    Condition any;
+    any.exact = false;
+    for (const Filter &operand : f.filters) {
+        std::optional<Condition> c = conditionOf(operand, true);
+        if (!c)
+            return std::nullopt;
+        if (c->branches.empty())
+            any.branches.push_back(std::move(*c));
+        else
+            std::move(c->branches.begin(), c->branches.end(), std::back_inserter(any.branches));
+    }
+    return any;
+}
+
+/// The condition of a filter; none when index rows cannot narrow it. `nested`: under an
+/// OR, where the evaluator alone decides whether a document matches (NaN, below every
+/// number there, meets an upper bound on numbers).
+std::optional<Condition> conditionOf(const Filter &f, bool nested)
+{
+    if (f.op == Filter::Op::And || f.op == Filter::Op::Or)
+        return compositeCondition(f, nested);
     if (!indexableField(f.field))
         return std::nullopt;
     switch (f.op) {
@@ -417,7 +462,11 @@ std::optional<Condition> conditionOf(const Filter &f)
                     {qint64(rankOf(f.value)), key},
                     !cut,
                     false,
+                    {},
                     {}};
+        if (nested && upper && rankOf(f.value) == rankOf(Value(qint64(0))))
+            c.predicate = QStringLiteral("(%1.rank = 2 OR (") + c.predicate
+                          + QStringLiteral("))");
         return c;
     }
     default:
@@ -473,6 +522,20 @@ QString fieldRows(const QString &a, const QueryDefinition &query, const QString 
 void appendCheck(const Condition &condition, const QString &doc, const QueryDefinition &query,
                  bool perDocument, QString &sql, QList<Bind> &binds, int &alias)
 {
+    if (!condition.branches.empty()) {
+        // The documents of each branch's rows, gathered once.
+        QStringList sets;
+        for (const Condition &branch : condition.branches) {
+            const QString a = QStringLiteral("j%1").arg(++alias);
+            sets << QStringLiteral("SELECT %1.doc FROM field_index %1 WHERE ").arg(a)
+                        + fieldRows(a, query, branch.field, branch.kind, binds)
+                        + QStringLiteral(" AND ") + branch.predicate.arg(a);
+            binds << branch.binds;
+        }
+        sql += QStringLiteral(" AND ") + doc + QStringLiteral(" IN (")
+               + sets.join(QStringLiteral(" UNION ")) + QLatin1Char(')');
+        return;
+    }
     if (perDocument && !condition.points.isEmpty()) {
         QStringList any;
         for (const auto &[rank, key] : condition.points) {
@@ -637,9 +700,9 @@ void noteSteps(SqliteStatement &statement)
     s_sqlSteps.fetch_add(statement.stepsSinceAsked(), std::memory_order_relaxed);
 }
 
-/// Whether a condition holds for at most `limit` index rows.
-bool fewRows(sqlite3 *db, const QueryDefinition &query, const Condition &condition,
-             qsizetype limit = fewRowsLimit)
+/// The index rows of a condition without branches, counted up to one more than `limit`.
+qsizetype rowsOf(sqlite3 *db, const QueryDefinition &query, const Condition &condition,
+                 qsizetype limit)
 {
     QList<Bind> binds;
     const QString sql = QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM field_index i WHERE ")
@@ -652,7 +715,24 @@ bool fewRows(sqlite3 *db, const QueryDefinition &query, const Condition &conditi
     bindAll(count, binds);
     count.step();
     noteSteps(count);
-    return count.columnInt(0) <= limit;
+    return count.columnInt(0);
+}
+
+/// Whether a condition holds for at most `limit` index rows (of an OR, its branches' rows
+/// together).
+bool fewRows(sqlite3 *db, const QueryDefinition &query, const Condition &condition,
+             qsizetype limit = fewRowsLimit)
+{
+    if (condition.branches.empty())
+        return rowsOf(db, query, condition, limit) <= limit;
+    qsizetype left = limit;
+    for (const Condition &branch : condition.branches) {
+        const qsizetype rows = rowsOf(db, query, branch, left);
+        if (rows > left)
+            return false;
+        left -= rows;
+    }
+    return true;
 }
 
 /// Sets the connection's page cache; never raises (it also runs while a failed commit

@@ -4,6 +4,8 @@
 #include "platform/firestore/query_evaluator.h"
 #include "tests/firestore/await_task.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -189,6 +191,91 @@ TEST_F(EmbeddedQueryPlanTest, ABroadConditionInNameOrderStopsAtTheLimit)
         EXPECT_EQ(idsOf(awaitTask(c.query.get()).docs()), idsOf(expected)) << c.name;
         EXPECT_EQ(EmbeddedStore::sortedQueries(), sortedBefore) << c.name;
     }
+}
+
+TEST(EmbeddedOrPlan, AMembersRequestsAreReadFromTheIndexRowsOfEachBranch)
+{
+    // 3,000 requests about 300 members, written by one and about another: a query for the
+    // requests a member wrote or is named in reads that member's requests alone (the union
+    // of each branch's index rows), whatever its other filters, order and limit.
+    QTemporaryDir dir;
+    Firestore db(std::make_unique<EmbeddedBackend>(dir.filePath("or.db")));
+    const QStringList types = {"profanity", "chat_profanity", "suggestion", "error"};
+    for (int b = 0; b < 6; ++b) {
+        WriteBatch batch = db.batch();
+        for (int n = 0; n < 500; ++n) {
+            const int i = b * 500 + n;
+            batch.set(db.doc(QStringLiteral("requests/r%1").arg(i, 5, 10, QLatin1Char('0'))),
+                      {{"uid", QStringLiteral("u%1").arg(i % 300)},
+                       {"targetUid", QStringLiteral("u%1").arg((i * 7 + 3) % 300)},
+                       {"type", types.at(i % types.size())},
+                       {"createdAt", qint64(i * 37 % 1000)}});
+        }
+        awaitTask(batch.commit());
+    }
+    const QList<DocumentSnapshot> all = awaitTask(db.collection("requests").get()).docs();
+    ASSERT_EQ(all.size(), 3000);
+    const CollectionReference requests = db.collection("requests");
+    const Filter aboutMember = Filter::orOf(
+        {Filter::where("uid", "==", "u42"), Filter::where("targetUid", "==", "u42")});
+    const auto membersOwn = [&](const QString &uid) {
+        qsizetype n = 0;
+        for (const DocumentSnapshot &d : all)
+            n += d.get("uid").toString() == uid || d.get("targetUid").toString() == uid;
+        return n;
+    };
+    const qsizetype own = membersOwn("u42");
+    ASSERT_GE(own, 15);
+    struct Case
+    {
+        const char *name;
+        Query query;
+    };
+    const QList<Case> cases = {
+        {"history", requests.where(aboutMember)},
+        {"history, newest first", requests.where(aboutMember).orderBy("createdAt", true)},
+        {"history, first page", requests.where(aboutMember).orderBy("createdAt", true).limit(5)},
+        {"violations",
+         requests.where(Filter::andOf(
+             {aboutMember, Filter::where("type", "in", Array{"profanity", "chat_profanity"})}))},
+        {"an OR of ANDs",
+         requests.where(Filter::orOf(
+             {Filter::andOf({Filter::where("uid", "==", "u42"),
+                             Filter::where("type", "==", "profanity")}),
+              Filter::andOf({Filter::where("createdAt", ">=", 0),
+                             Filter::where("targetUid", "==", "u42")})}))},
+        {"nested OR",
+         requests.where(Filter::orOf(
+             {Filter::where("uid", "==", "u42"),
+              Filter::orOf({Filter::where("targetUid", "==", "u42"),
+                            Filter::where("uid", "==", "u42")})}))},
+    };
+    for (const Case &c : cases) {
+        const QList<DocumentSnapshot> expected = QueryEvaluator::apply(c.query.definition(), all);
+        const qint64 before = EmbeddedStore::documentsRead();
+        EXPECT_EQ(idsOf(awaitTask(c.query.get()).docs()), idsOf(expected)) << c.name;
+        EXPECT_LE(EmbeddedStore::documentsRead() - before, own) << c.name;
+        EXPECT_EQ(awaitTask(c.query.count()), expected.size()) << c.name;
+    }
+
+    // A live listener's first answer reads the same documents.
+    QList<QuerySnapshot> answers;
+    QObject context;
+    const qint64 before = EmbeddedStore::documentsRead();
+    ListenerRegistration history = requests.where(aboutMember).addSnapshotListener(
+        &context, [&](const QuerySnapshot &s) { answers << s; });
+    QDeadlineTimer deadline(30000);
+    while (answers.isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_EQ(answers.first().size(), own);
+    EXPECT_EQ(EmbeddedStore::documentsRead() - before, own);
+
+    // An OR with a branch the index cannot narrow still answers right (by reading all).
+    const Query unnarrowed = requests.where(Filter::orOf(
+        {Filter::where("uid", "==", "u42"), Filter::where("type", "!=", "error")}));
+    EXPECT_EQ(idsOf(awaitTask(unnarrowed.get()).docs()),
+              idsOf(QueryEvaluator::apply(unnarrowed.definition(), all)));
 }
 
 TEST(EmbeddedQueryTies, TiesAtTheLimitComeInNameOrder)
