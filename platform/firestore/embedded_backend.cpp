@@ -4,6 +4,7 @@
 #include "platform/store_file/store_damage.h"
 
 #include <QCoroFuture>
+#include <QFileInfo>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QThread>
@@ -56,11 +57,26 @@ EmbeddedBackend::EmbeddedBackend(const QString &path, QObject *parent)
     m_worker.setExpiryTimeout(-1);
     m_pollTimer.setInterval(pollIntervalMs);
     connect(&m_pollTimer, &QTimer::timeout, this, &EmbeddedBackend::poll);
+    m_settleTimer.setSingleShot(true);
+    connect(&m_settleTimer, &QTimer::timeout, this, [this] {
+        if (!hasListeners())
+            return;
+        poll();
+        if (++m_settleLooks < 3)
+            m_settleTimer.start(m_settleTimer.interval() * 4);
+    });
+    connect(&m_logWatcher, &QFileSystemWatcher::fileChanged, this, &EmbeddedBackend::logChanged);
+    // The log is made again after the last connection that had it took it away.
+    connect(&m_logWatcher, &QFileSystemWatcher::directoryChanged, this, [this] {
+        watchLog();
+        logChanged();
+    });
 
     // The worker's thread starts while the store is opened here, where the caller waits
     // for it in any case; the worker owns the connection from its first job on.
     m_worker.start([] {});
     m_store->open(path);
+    watchLog();
 }
 
 EmbeddedBackend::~EmbeddedBackend()
@@ -68,6 +84,8 @@ EmbeddedBackend::~EmbeddedBackend()
     // Closed before the worker's connection, which as the last one takes the log away.
     m_reader.reset();
     m_pollTimer.stop();
+    m_settleTimer.stop();
+    m_logWatcher.disconnect(this);
     m_listeners.clear();
     m_countListeners.clear();
     // Jobs already queued still run, so that every awaiting caller gets its answer.
@@ -170,13 +188,13 @@ QCoro::Task<void> EmbeddedBackend::commit(QList<Write> writes)
         }
         // The caller's answer does not wait for the listeners: their news is the next job
         // of the worker, queued before the caller can make another call.
-        m_worker.start([this, store, writes] {
+        m_worker.start([this, store, changed = store->takeCommitted()] {
             try {
                 post(store->refresh());
             } catch (const std::exception &) {
                 // The next poll tries again.
             }
-            recount(&writes);
+            recount(&changed);
         });
         return true;
     });
@@ -222,8 +240,7 @@ int EmbeddedBackend::startListener(Callbacks callbacks,
         }
         post({first});
     });
-    if (!m_pollTimer.isActive())
-        m_pollTimer.start();
+    followOthers();
     return id;
 }
 
@@ -231,16 +248,14 @@ void EmbeddedBackend::removeListener(int id)
 {
     if (m_countListeners.remove(id)) {
         m_worker.start([this, id] { m_countWatches.remove(id); });
-        if (!hasListeners())
-            m_pollTimer.stop();
+        followOthers();
         return;
     }
     if (!m_listeners.remove(id))
         return;
     EmbeddedStore *store = m_store.get();
     m_worker.start([store, id] { store->removeListener(id); });
-    if (!hasListeners())
-        m_pollTimer.stop();
+    followOthers();
 }
 
 void EmbeddedBackend::post(const QList<EmbeddedStore::Delivery> &deliveries)
@@ -272,15 +287,50 @@ void EmbeddedBackend::deliver(const QList<EmbeddedStore::Delivery> &deliveries)
         if (!self)
             return;
     }
+    followOthers();
+}
+
+void EmbeddedBackend::watchLog()
+{
+    const QString log = m_path + QStringLiteral("-wal");
+    if (!m_logWatcher.files().contains(log) && QFileInfo::exists(log))
+        m_logWatcher.addPath(log);
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (!m_logWatcher.directories().contains(folder))
+        m_logWatcher.addPath(folder);
+    followOthers();
+}
+
+void EmbeddedBackend::logChanged()
+{
     if (!hasListeners())
+        return;
+    poll();
+    m_settleLooks = 0;
+    m_settleTimer.start(25);
+}
+
+void EmbeddedBackend::followOthers()
+{
+    // Without a watched log, the file is looked at on a timer.
+    const bool needed = hasListeners()
+                        && !m_logWatcher.files().contains(m_path + QStringLiteral("-wal"));
+    if (needed && !m_pollTimer.isActive())
+        m_pollTimer.start();
+    else if (!needed)
         m_pollTimer.stop();
+    if (!hasListeners())
+        m_settleTimer.stop();
 }
 
 void EmbeddedBackend::poll()
 {
-    if (m_polling)
+    if (m_polling) {
+        m_pollAgain = true;
         return;
+    }
     m_polling = true;
+    m_pollAgain = false;
     EmbeddedStore *store = m_store.get();
     m_worker.start([this, store] {
         QList<EmbeddedStore::Delivery> deliveries;
@@ -296,7 +346,10 @@ void EmbeddedBackend::poll()
             this,
             [this, deliveries] {
                 m_polling = false;
+                QPointer<EmbeddedBackend> self(this);
                 deliver(deliveries);
+                if (self && m_pollAgain && hasListeners())
+                    poll();
             },
             Qt::QueuedConnection);
     });

@@ -4,6 +4,7 @@
 #include "platform/firestore/firestore_backend.h"
 #include "platform/firestore/live_count.h"
 
+#include <QFileSystemWatcher>
 #include <QHash>
 #include <QThreadPool>
 #include <QTimer>
@@ -17,12 +18,14 @@ namespace veltora::firestore {
 /// The document database in one SQLite file in the per-user data folder. A worker
 /// thread owns the connection and does all SQLite work; results and listener
 /// deliveries come back to the thread that owns this object. Other programs that open
-/// the same file see each other's commits within a poll interval.
+/// the same file see each other's commits as soon as they write the file's log: the log is
+/// watched, so an idle store costs no wake-ups.
 class EmbeddedBackend : public FirestoreBackend, public LiveCountSource, public LiveSummarySource
 {
     Q_OBJECT
 public:
-    /// How often the file is checked for commits of other connections.
+    /// How often the file is checked for commits of other connections when its log cannot
+    /// be watched (and it is looked at as soon as a watched log changes).
     static constexpr int pollIntervalMs = 50;
 
     /// Opens (or creates) the store on the calling thread, so this belongs to start-up;
@@ -112,10 +115,24 @@ private:
     void post(const QList<EmbeddedStore::Delivery> &deliveries);
     void deliver(const QList<EmbeddedStore::Delivery> &deliveries);
     void poll();
+    /// Starts or stops looking for other programs' commits, as listeners need it.
+    void followOthers();
+    /// Watches the file's log (and the folder, where the log comes and goes).
+    void watchLog();
+    /// The watched log changed: a look now and a few more while the commit settles.
+    void logChanged();
     bool hasListeners() const { return !m_listeners.isEmpty() || !m_countListeners.isEmpty(); }
-    /// On the worker: counts again the live counts of the collections `writes` touched
-    /// (all of them when null) and hands the changed counts to this object's thread.
-    void recount(const QList<Write> *writes);
+    /// On the worker: brings the live counts and summaries of the collections a commit of
+    /// this object changed (`changed`, its documents) up to date, or all of them after
+    /// another program's commits (null), and hands those that changed to this object's
+    /// thread. A count follows the commit's own documents (those that entered its query
+    /// and those that left it); it is counted whole only when a document's earlier content
+    /// is unknown, or after another program's commits.
+    void recount(const QList<EmbeddedStore::CommittedDocument> *changed);
+    /// On the worker: the change of a count that the commit's documents make; none when
+    /// one of them cannot be told apart.
+    static std::optional<qint64> countChange(const QueryDefinition &query,
+                                             const QList<EmbeddedStore::CommittedDocument> &changed);
     /// On the worker: counts or summarises the watch again; answers whether that changed.
     bool update(CountWatch &watch, CountDelivery &delivery);
     int startCount(CountCallbacks callbacks, CountWatch watch);
@@ -145,7 +162,13 @@ private:
     QHash<int, CountCallbacks> m_countListeners;
     QHash<int, CountWatch> m_countWatches; ///< the worker's alone
     QTimer m_pollTimer;
+    QFileSystemWatcher m_logWatcher;
+    /// Looks again shortly after the log changed: a commit's pages reach the log before
+    /// the commit shows.
+    QTimer m_settleTimer;
+    int m_settleLooks = 0;
     bool m_polling = false;
+    bool m_pollAgain = false; ///< the log changed while a look was under way
 };
 
 } // namespace veltora::firestore

@@ -79,8 +79,7 @@ int EmbeddedBackend::startCount(CountCallbacks callbacks, CountWatch watch)
         QMetaObject::invokeMethod(
             this, [this, first] { deliverCounts({first}); }, Qt::QueuedConnection);
     });
-    if (!m_pollTimer.isActive())
-        m_pollTimer.start();
+    followOthers();
     return id;
 }
 
@@ -116,17 +115,49 @@ bool EmbeddedBackend::update(CountWatch &watch, CountDelivery &delivery)
     return true;
 }
 
-void EmbeddedBackend::recount(const QList<Write> *writes)
+std::optional<qint64> EmbeddedBackend::countChange(
+    const QueryDefinition &query, const QList<EmbeddedStore::CommittedDocument> &changed)
+{
+    qint64 change = 0;
+    for (const EmbeddedStore::CommittedDocument &doc : changed) {
+        if (!touches(query, doc.path))
+            continue;
+        if (!doc.beforeKnown)
+            return std::nullopt;
+        const auto counted = [&](const std::optional<Map> &fields) {
+            return fields
+                   && EmbeddedStore::countsDocument(query, DocumentSnapshot(doc.path, true,
+                                                                            *fields, {}, {}));
+        };
+        change += qint64(counted(doc.after)) - qint64(counted(doc.before));
+    }
+    return change;
+}
+
+void EmbeddedBackend::recount(const QList<EmbeddedStore::CommittedDocument> *changed)
 {
     QList<CountDelivery> deliveries;
     for (auto it = m_countWatches.begin(); it != m_countWatches.end();) {
         CountWatch &watch = it.value();
-        bool touched = writes == nullptr;
-        for (qsizetype i = 0; !touched && i < writes->size(); ++i)
-            touched = touches(watch.query, writes->at(i).path);
+        bool touched = changed == nullptr;
+        for (qsizetype i = 0; !touched && i < changed->size(); ++i)
+            touched = touches(watch.query, changed->at(i).path);
         CountDelivery delivery;
         delivery.id = it.key();
-        if (!touched || !update(watch, delivery)) {
+        if (!touched) {
+            ++it;
+            continue;
+        }
+        const bool plainCount = !watch.totals && !watch.summarise && watch.last >= 0;
+        if (const std::optional<qint64> change
+            = plainCount && changed ? countChange(watch.query, *changed) : std::nullopt) {
+            if (*change == 0) {
+                ++it;
+                continue;
+            }
+            watch.last += *change;
+            delivery.count = watch.last;
+        } else if (!update(watch, delivery)) {
             ++it;
             continue;
         }

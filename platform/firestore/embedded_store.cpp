@@ -2592,6 +2592,8 @@ void EmbeddedStore::commitInTransaction(const QList<Write> &writes)
         }
         m_newFieldIds.clear();
     });
+    m_committed.clear();
+    QList<CommittedDocument> committed;
     inTransaction(m_db, "BEGIN IMMEDIATE", commitWaitMs, [&] {
         const qint64 now = nextCommitTime();
         const Timestamp serverTime = fromNanoseconds(now);
@@ -2663,6 +2665,14 @@ void EmbeddedStore::commitInTransaction(const QList<Write> &writes)
                 erase(path, *before, indexChanges);
             else
                 continue; // deleting a missing document changes nothing
+            CommittedDocument change{path, std::nullopt, std::nullopt, true};
+            if (before) {
+                change.before = before->fields;
+                change.beforeKnown = before->readable;
+            }
+            if (doc)
+                change.after = doc->fields;
+            committed.append(std::move(change));
             if (doc.has_value() != before.has_value())
                 grown[collection] += doc ? 1 : -1;
             log.bind(1, collection).bind(2, lastSegment(collection)).bind(3, path).exec();
@@ -2683,6 +2693,28 @@ void EmbeddedStore::commitInTransaction(const QList<Write> &writes)
         prune.bind(1, lastSequence() - changeLogLength).exec();
     });
     m_newFieldIds.clear();
+    m_committed = std::move(committed);
+}
+
+bool EmbeddedStore::countsDocument(const QueryDefinition &query, const DocumentSnapshot &doc)
+{
+    if (!QueryEvaluator::inScope(query, doc.path()) || !QueryEvaluator::matches(query, doc))
+        return false;
+    // An upper bound on numbers that stands on its own reads its field's index rows of
+    // numbers, where NaN (below every number for the evaluator) is not.
+    if (!query.filter)
+        return true;
+    QList<Filter> conjuncts;
+    flatten(*query.filter, conjuncts);
+    for (const Filter &f : std::as_const(conjuncts)) {
+        const bool upper = f.op == Filter::Op::Less || f.op == Filter::Op::LessOrEqual;
+        if (!upper || !indexableField(f.field) || rankOf(f.value) != rankOf(Value(qint64(0))))
+            continue;
+        if (const std::optional<Value> v = QueryEvaluator::fieldValue(doc, f.field);
+            v && isNaN(*v))
+            return false;
+    }
+    return true;
 }
 
 EmbeddedStore::Delivery EmbeddedStore::addDocumentListener(int id, const QString &path)

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -138,8 +139,22 @@ public:
     /// How many queries SQLite sorted rows for, whatever their plan: for tests that a
     /// query stops at its limit on a walk in order instead.
     static qint64 sortedQueries();
+    /// A document a commit changed: as it was and as it is now (none where missing).
+    struct CommittedDocument
+    {
+        QString path;
+        std::optional<Map> before;
+        std::optional<Map> after;
+        /// false: what the document held before could not be read.
+        bool beforeKnown = true;
+    };
     /// All writes in one SQLite transaction, or none of them.
     void commit(const QList<Write> &writes);
+    /// The documents the last commit of this store changed (each once); empty afterwards.
+    QList<CommittedDocument> takeCommitted() { return std::exchange(m_committed, {}); }
+    /// Whether `doc` is one of the documents `query` matches (its limit left aside), as
+    /// the store's queries and counts answer: for counts kept up from commits.
+    static bool countsDocument(const QueryDefinition &query, const DocumentSnapshot &doc);
 
     Delivery addDocumentListener(int id, const QString &path);
     Delivery addQueryListener(int id, const QueryDefinition &query);
@@ -354,6 +369,7 @@ private:
     qint64 m_seenSequence = 0;
     QHash<int, Listener> m_listeners;
     QList<int> m_listenerOrder;
+    QList<CommittedDocument> m_committed;
 };
 
 } // namespace veltora::firestore

@@ -119,6 +119,115 @@ TEST(EmbeddedLiveCount, RecountsInequalitiesAndOrsWithoutReadingDocuments)
     EXPECT_EQ(EmbeddedStore::documentsRead(), before);
 }
 
+// A count follows this program's commits from their own documents, those that entered its
+// query and those that left it: after its first count nothing is counted again, not even a
+// count that had to read every document (a long text no index row holds whole), while
+// another program's commit still has the count made whole.
+TEST(EmbeddedLiveCount, FollowsThisProgramsCommitsFromTheirDocumentsWithoutCountingAgain)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("counts.db"));
+    Firestore db(std::make_unique<EmbeddedBackend>(file));
+    const QString longText(400, QLatin1Char('x'));
+    WriteBatch batch = db.batch();
+    for (int i = 0; i < 400; ++i) {
+        Map doc{{QStringLiteral("team"), i % 4 == 0 ? "a" : "b"}, {QStringLiteral("score"), i}};
+        if (i % 10 == 0)
+            doc.insert(QStringLiteral("note"), longText);
+        batch.set(db.doc(QStringLiteral("items/d%1").arg(i, 3, 10, QLatin1Char('0'))), doc);
+    }
+    awaitTask(batch.commit());
+
+    const Query items = db.collection(QStringLiteral("items"));
+    QObject context;
+    QList<qint64> unlike;  // read whole: every document with a note unlike the long one
+    QList<qint64> teamA;   // from the index rows
+    QList<qint64> ordered; // documents without a score are left out
+    ListenerRegistration a = addCountListener(
+        items.where(QStringLiteral("note"), QStringLiteral("!="), Value(longText)), &context,
+        [&](qint64 n) { unlike << n; });
+    ListenerRegistration b = addCountListener(
+        items.where(QStringLiteral("team"), QStringLiteral("=="), Value("a")), &context,
+        [&](qint64 n) { teamA << n; });
+    ListenerRegistration c = addCountListener(
+        items.where(QStringLiteral("team"), QStringLiteral("=="), Value("a"))
+            .orderBy(QStringLiteral("score")),
+        &context, [&](qint64 n) { ordered << n; });
+    ASSERT_TRUE(waitUntil([&] { return !unlike.isEmpty() && !teamA.isEmpty()
+                                       && !ordered.isEmpty(); }));
+    ASSERT_EQ(unlike.last(), 0);
+    ASSERT_EQ(teamA.last(), 100);
+    ASSERT_EQ(ordered.last(), 100);
+    // Counts come in commit order: once a mark's count arrives, every count of the step
+    // before it has.
+    qint64 marks = -1;
+    ListenerRegistration sentinel = addCountListener(db.collection(QStringLiteral("marks")),
+                                                     &context, [&](qint64 n) { marks = n; });
+    ASSERT_TRUE(waitUntil([&] { return marks == 0; }));
+    const qint64 read = EmbeddedStore::documentsRead();
+    const qint64 steps = EmbeddedStore::sqlSteps();
+
+    struct Step
+    {
+        const char *name;
+        std::function<WriteBatch()> commit;
+        qint64 unlike;
+        qint64 teamA;
+        qint64 ordered;
+    };
+    const QList<Step> steps_ = {
+        {"a new document enters two counts",
+         [&] { return db.batch().set(db.doc("items/new"), {{"team", "a"}, {"note", "kısa"}}); },
+         1, 101, 100},
+        {"a change moves one in and another out",
+         [&] {
+             return db.batch()
+                 .update(db.doc("items/d000"), {{"team", "b"}})
+                 .update(db.doc("items/d001"), {{"team", "a"}});
+         },
+         1, 101, 100},
+        {"a field deleted leaves the ordered count",
+         [&] { return db.batch().update(db.doc("items/d001"), {{"score", FieldValue::deleteField()}}); },
+         1, 101, 99},
+        {"a document deleted and one set over",
+         [&] {
+             return db.batch()
+                 .remove(db.doc("items/new"))
+                 .set(db.doc("items/d010"), {{"team", "a"}, {"note", "başka"}, {"score", 5}});
+         },
+         1, 101, 100},
+        {"the same document written twice in one commit",
+         [&] {
+             return db.batch()
+                 .set(db.doc("items/twice"), {{"team", "a"}, {"score", 1}})
+                 .update(db.doc("items/twice"), {{"team", "b"}});
+         },
+         1, 101, 100},
+    };
+    for (const Step &step : steps_) {
+        const qint64 mark = marks + 1;
+        awaitTask(step.commit().commit());
+        awaitTask(db.collection(QStringLiteral("marks")).doc().set({{"step", step.name}}));
+        ASSERT_TRUE(waitUntil([&] { return marks == mark; })) << step.name;
+        EXPECT_EQ(unlike.last(), step.unlike) << step.name;
+        EXPECT_EQ(teamA.last(), step.teamA) << step.name;
+        EXPECT_EQ(ordered.last(), step.ordered) << step.name;
+    }
+    // Never the same count twice.
+    EXPECT_EQ(unlike, QList<qint64>({0, 1}));
+    EXPECT_EQ(teamA, QList<qint64>({100, 101}));
+    EXPECT_EQ(ordered, QList<qint64>({100, 99, 100}));
+    EXPECT_EQ(EmbeddedStore::documentsRead(), read);
+    EXPECT_EQ(EmbeddedStore::sqlSteps(), steps);
+
+    // Another program's commit cannot be told apart: the counts are made whole again.
+    Firestore other(std::make_unique<EmbeddedBackend>(file));
+    awaitTask(other.doc(QStringLiteral("items/elsewhere"))
+                  .set({{QStringLiteral("team"), "a"}, {QStringLiteral("note"), "öteki"}}));
+    ASSERT_TRUE(waitUntil([&] { return unlike.last() == 2 && teamA.last() == 102; }));
+    EXPECT_GT(EmbeddedStore::documentsRead(), read);
+}
+
 // A count ordered by a field leaves out the documents without it, whether every document
 // had the field so far or not, and whichever connection committed: the count of two
 // equalities in order follows commits that add, remove and fill in such documents.
