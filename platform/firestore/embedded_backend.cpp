@@ -186,15 +186,16 @@ QCoro::Task<void> EmbeddedBackend::commit(QList<Write> writes)
                 [this] { m_writesOnTheWay.fetch_sub(1, std::memory_order_acq_rel); });
             store->commit(writes);
         }
+        const qint64 commit = ++m_commits;
         // The caller's answer does not wait for the listeners: their news is the next job
         // of the worker, queued before the caller can make another call.
-        m_worker.start([this, store, changed = store->takeCommitted()] {
+        m_worker.start([this, store, commit, changed = store->takeCommitted()] {
             try {
                 post(store->refresh());
             } catch (const std::exception &) {
                 // The next poll tries again.
             }
-            recount(&changed);
+            recount(&changed, commit);
         });
         return true;
     });

@@ -95,6 +95,8 @@ private:
     {
         QueryDefinition query;
         qint64 last = -1;
+        /// The commits of this object that the last whole count saw (see m_commits).
+        qint64 countedAt = 0;
         QStringList fields;
         Summarise summarise;
         QVariant lastSummary;
@@ -128,7 +130,8 @@ private:
     /// thread. A count follows the commit's own documents (those that entered its query
     /// and those that left it); it is counted whole only when a document's earlier content
     /// is unknown, or after another program's commits.
-    void recount(const QList<EmbeddedStore::CommittedDocument> *changed);
+    /// `commit`: the number of this object's commit that `changed` comes from.
+    void recount(const QList<EmbeddedStore::CommittedDocument> *changed, qint64 commit = 0);
     /// On the worker: the change of a count that the commit's documents make; none when
     /// one of them cannot be told apart.
     static std::optional<qint64> countChange(const QueryDefinition &query,
@@ -161,6 +164,9 @@ private:
     int m_nextListenerId = 0;
     QHash<int, CountCallbacks> m_countListeners;
     QHash<int, CountWatch> m_countWatches; ///< the worker's alone
+    /// The commits of this object so far; the worker's alone. A count made whole after a
+    /// commit already holds its documents.
+    qint64 m_commits = 0;
     QTimer m_pollTimer;
     QFileSystemWatcher m_logWatcher;
     /// Looks again shortly after the log changed: a commit's pages reach the log before

@@ -100,6 +100,7 @@ bool EmbeddedBackend::update(CountWatch &watch, CountDelivery &delivery)
             watch.lastSummary = summary;
             delivery.summary = summary;
         } else {
+            watch.countedAt = m_commits;
             const qint64 count = m_store->runCount(watch.query);
             if (count == watch.last)
                 return false;
@@ -134,7 +135,8 @@ std::optional<qint64> EmbeddedBackend::countChange(
     return change;
 }
 
-void EmbeddedBackend::recount(const QList<EmbeddedStore::CommittedDocument> *changed)
+void EmbeddedBackend::recount(const QList<EmbeddedStore::CommittedDocument> *changed,
+                              qint64 commit)
 {
     QList<CountDelivery> deliveries;
     for (auto it = m_countWatches.begin(); it != m_countWatches.end();) {
@@ -144,7 +146,8 @@ void EmbeddedBackend::recount(const QList<EmbeddedStore::CommittedDocument> *cha
             touched = touches(watch.query, changed->at(i).path);
         CountDelivery delivery;
         delivery.id = it.key();
-        if (!touched) {
+        // A count made whole since the commit already holds its documents.
+        if (!touched || (changed && watch.countedAt >= commit)) {
             ++it;
             continue;
         }
