@@ -4,6 +4,7 @@
 
 #include "app/services/backends.h"
 #include "app/services/user_profile_store.h"
+#include "platform/firestore/live_count.h"
 
 #include <QDebug>
 
@@ -14,17 +15,10 @@ using firestore::FirestoreException;
 using firestore::Query;
 using firestore::QuerySnapshot;
 
-namespace {
-
-int userCountIntervalMs = DashboardCounts::kDefaultUserCountIntervalMs;
-
-} // namespace
-
 DashboardCounts::DashboardCounts(const QString &uid, QObject *parent)
     : QObject(parent)
     , m_uid(uid)
 {
-    connect(&m_userTimer, &QTimer::timeout, this, &DashboardCounts::countUsers);
     if (!services::Backends::hasDatabase() || uid.isEmpty())
         return;
 
@@ -90,53 +84,34 @@ void DashboardCounts::followManagerNotifications()
 
 void DashboardCounts::setCountUsers(bool count)
 {
-    if (count == m_userTimer.isActive())
+    if (count == m_userListener.isActive())
         return;
     if (!count) {
-        m_userTimer.stop();
-        ++m_countGeneration;
+        // Released: a count on its way is dropped.
+        m_userListener = firestore::ListenerRegistration();
         m_userCount.reset();
         emit changed();
         return;
     }
     if (!services::Backends::hasDatabase() || m_uid.isEmpty())
         return;
-    m_userTimer.start(userCountIntervalMs);
-    countUsers();
-}
-
-void DashboardCounts::setUserCountInterval(int ms)
-{
-    userCountIntervalMs = ms;
-}
-
-void DashboardCounts::countUsers()
-{
-    // One count at a time; a slow count is not stacked under the next tick.
-    if (m_counting)
-        return;
-    m_counting = true;
-    const int generation = m_countGeneration;
-    QPointer<DashboardCounts> self(this);
-    auto task = [](QPointer<DashboardCounts> self, int generation) -> QCoro::Task<void> {
-        std::optional<qint64> result;
-        try {
-            auto count = services::UserProfileStore::count();
-            result = co_await count;
-        } catch (const FirestoreException &e) {
-            qWarning().noquote() << "⚠️ Kullanıcı sayısı okunamadı:" << e.text();
-        }
-        if (!self)
-            co_return;
-        self->m_counting = false;
-        if (generation != self->m_countGeneration || !self->m_userTimer.isActive())
-            co_return;
-        if (self->m_userCount != result) {
-            self->m_userCount = result;
-            emit self->changed();
-        }
-    };
-    task(self, generation);
+    try {
+        m_userListener = firestore::addCountListener(
+            services::UserProfileStore::collection(), this,
+            [this](qint64 accounts) {
+                if (m_userCount == accounts)
+                    return;
+                m_userCount = accounts;
+                emit changed();
+            },
+            [this](const FirestoreException &e) {
+                qWarning().noquote() << "⚠️ Kullanıcı sayısı okunamadı:" << e.text();
+                m_userCount.reset();
+                emit changed();
+            });
+    } catch (const FirestoreException &e) {
+        qWarning().noquote() << "⚠️ Kullanıcı sayısı okunamadı:" << e.text();
+    }
 }
 
 } // namespace veltora::dashboard

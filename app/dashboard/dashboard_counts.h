@@ -6,7 +6,6 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 
 #include <optional>
 
@@ -17,16 +16,14 @@ namespace veltora::dashboard {
 /// whose documents the notification centre lists), and, for head managers, the number
 /// of accounts in `users`. A query that failed or has delivered nothing counts 0.
 ///
-/// The number of accounts is an aggregation counted by the database, refreshed on a
-/// timer: it never loads the profiles themselves, so memory stays flat however many
-/// members the platform has.
+/// The number of accounts is a live count kept by the database: it never loads the
+/// profiles themselves, so memory stays flat however many members the platform has, and
+/// nothing wakes while no account is added or removed.
 class DashboardCounts : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr int kDefaultUserCountIntervalMs = 5000;
-
     /// Follows the account `uid` in the program's database; an empty uid, or no database,
     /// follows nothing (all lists empty).
     explicit DashboardCounts(const QString &uid, QObject *parent = nullptr);
@@ -51,15 +48,12 @@ public:
 
     /// Starts or stops counting `users` (head managers only).
     void setCountUsers(bool count);
-    bool isCountingUsers() const { return m_userTimer.isActive(); }
-    /// How often the number of accounts is counted again; for tests.
-    static void setUserCountInterval(int ms);
+    bool isCountingUsers() const { return m_userListener.isActive(); }
 
 signals:
     void changed();
 
 private:
-    void countUsers();
     void followManagerNotifications();
 
     QString m_uid;
@@ -71,9 +65,7 @@ private:
     firestore::ListenerRegistration m_staffListener;
     bool m_headManager = false;
     std::optional<qint64> m_userCount;
-    QTimer m_userTimer;
-    bool m_counting = false;
-    int m_countGeneration = 0;
+    firestore::ListenerRegistration m_userListener;
 };
 
 } // namespace veltora::dashboard

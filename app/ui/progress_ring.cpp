@@ -20,7 +20,25 @@ ProgressRing::ProgressRing(const QColor &background, const QColor &color, QWidge
         m_angle = v.toReal();
         update();
     });
+}
+
+bool ProgressRing::isSpinning() const
+{
+    return m_spin->state() == QAbstractAnimation::Running;
+}
+
+void ProgressRing::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Turns only while it can be seen: a ring left in a stack behind the page it waited
+    // for would wake the window's thread at every frame.
     m_spin->start();
+}
+
+void ProgressRing::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_spin->stop();
 }
 
 void ProgressRing::paintEvent(QPaintEvent *)

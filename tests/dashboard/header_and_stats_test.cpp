@@ -24,18 +24,6 @@ namespace veltora::test {
 
 namespace {
 
-/// Sets how often the accounts are counted and puts the default back at the end.
-class UserCountInterval
-{
-public:
-    explicit UserCountInterval(int ms) { dashboard::DashboardCounts::setUserCountInterval(ms); }
-    ~UserCountInterval()
-    {
-        dashboard::DashboardCounts::setUserCountInterval(
-            dashboard::DashboardCounts::kDefaultUserCountIntervalMs);
-    }
-};
-
 firestore::Map task(const QString &uid, const QString &status = QStringLiteral("pending"))
 {
     return {{QStringLiteral("targetUid"), uid},
@@ -119,7 +107,6 @@ TEST_F(DashboardFixture, IdleTimerTurnsRedBelowOneMinute)
 
 TEST_F(DashboardFixture, BellAndChipsFollowTheDocumentsOfTheSignedInAccount)
 {
-    const UserCountInterval interval(100);
     const QString uid = signIn(headManager());
     showDashboard();
     dashboard::NotificationBell *bell = dashboard->header()->bell();
@@ -165,7 +152,6 @@ TEST_F(DashboardFixture, BellAndChipsFollowTheDocumentsOfTheSignedInAccount)
 // again: it may be older than the truth.
 TEST_F(DashboardFixture, AStaleUserCountIsNotShown)
 {
-    const UserCountInterval interval(50);
     const QString uid = signIn(headManager());
     dashboard::DashboardCounts counts(uid);
     QList<qint64> shown;
