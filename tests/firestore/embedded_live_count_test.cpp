@@ -228,6 +228,30 @@ TEST(EmbeddedLiveCount, FollowsThisProgramsCommitsFromTheirDocumentsWithoutCount
     EXPECT_GT(EmbeddedStore::documentsRead(), read);
 }
 
+// A count that starts while a commit is on its way to the worker counts it once: counted
+// whole after the commit, it holds the commit's documents already.
+TEST(EmbeddedLiveCount, ACountStartedBehindACommitCountsItOnce)
+{
+    QTemporaryDir dir;
+    Firestore db(std::make_unique<EmbeddedBackend>(dir.filePath(QStringLiteral("counts.db"))));
+    awaitTask(db.doc(QStringLiteral("users/first")).set({{QStringLiteral("role"), "user"}}));
+    QObject context;
+    QList<qint64> users;
+    QCoro::Task<void> write = db.doc(QStringLiteral("users/second"))
+                                  .set({{QStringLiteral("role"), QStringLiteral("user")}});
+    ListenerRegistration count = addCountListener(db.collection(QStringLiteral("users")),
+                                                  &context, [&](qint64 n) { users << n; });
+    awaitTask(std::move(write));
+    // A later count of the same collection is the sentinel: it comes after the first.
+    qint64 sentinel = -1;
+    ListenerRegistration after = addCountListener(db.collection(QStringLiteral("users")),
+                                                  &context, [&](qint64 n) { sentinel = n; });
+    ASSERT_TRUE(waitUntil([&] { return sentinel == 2; }));
+    awaitTask(db.doc(QStringLiteral("users/third")).set({{QStringLiteral("role"), "user"}}));
+    ASSERT_TRUE(waitUntil([&] { return sentinel == 3; }));
+    EXPECT_EQ(users, QList<qint64>({2, 3}));
+}
+
 // A count ordered by a field leaves out the documents without it, whether every document
 // had the field so far or not, and whichever connection committed: the count of two
 // equalities in order follows commits that add, remove and fill in such documents.
