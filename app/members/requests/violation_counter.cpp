@@ -3,6 +3,7 @@
 #include "app/members/requests/request_store.h"
 #include "app/services/error_text.h"
 #include "app/ui/theme.h"
+#include "platform/firestore/live_count.h"
 
 namespace veltora::members {
 
@@ -23,11 +24,12 @@ void ViolationCounter::setMember(const QString &uid)
     m_loaded = false;
     showCount(0);
     try {
-        m_listener = RequestStore::violations(uid).addSnapshotListener(
-            this,
-            [this](const firestore::QuerySnapshot &reports) {
+        // Only the number is shown: the store keeps it up without handing over the reports.
+        m_listener = firestore::addCountListener(
+            RequestStore::violations(uid), this,
+            [this](qint64 reports) {
                 m_loaded = true;
-                showCount(reports.size());
+                showCount(int(reports));
             },
             [](const firestore::FirestoreException &e) {
                 qDebug().noquote() << "İhlal sayısı okunamadı: " + e.text();

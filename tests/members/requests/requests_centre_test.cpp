@@ -733,6 +733,18 @@ TEST_F(RequestsCentreTest, ViolationCounterCountsEitherFieldAndTurnsRed)
         EXPECT_EQ(redness(false) > area / 2, step.redTile) << step.count;
         EXPECT_EQ(redness(true) > 10, step.redText) << step.count;
     }
+
+    // Only the number is shown: the store keeps a count for it, no query of the reports.
+    auto backend = static_cast<firestore::EmbeddedBackend *>(db->backend());
+    const QString collection = members::AdminRequest::kCollection;
+    const int queries = backend->queryListenersOn(collection);
+    const int counts = backend->countListenersOn(collection);
+    members::ViolationCounter another;
+    another.setMember(QStringLiteral("m1"));
+    ASSERT_TRUE(waitFor([&] { return another.isLoaded(); }));
+    EXPECT_EQ(another.count(), 4);
+    EXPECT_EQ(backend->queryListenersOn(collection), queries);
+    EXPECT_EQ(backend->countListenersOn(collection), counts + 1);
 }
 
 TEST_F(RequestsCentreTest, HistoryListsEveryRequestAboutTheMemberNewestFirst)
