@@ -30,6 +30,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <tuple>
@@ -879,6 +880,87 @@ QString checkKey(const QString &path)
     return QFileInfo(path).absoluteFilePath();
 }
 
+/// The note beside a store file that this program closed cleanly, after its whole check
+/// had found it sound: the mark written into the file last, and the file's size, change
+/// time (one of its own, see stampChangeTime) and change counter once it was closed.
+/// Taken away when the file is opened again.
+QString cleanMarkPath(const QString &path)
+{
+    return path + QLatin1String("-closed");
+}
+
+/// The change counter of an SQLite file's header; 0 when it cannot be read.
+quint32 changeCounter(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(24))
+        return 0;
+    const QByteArray bytes = file.read(4);
+    if (bytes.size() != 4)
+        return 0;
+    return (quint32(quint8(bytes[0])) << 24) | (quint32(quint8(bytes[1])) << 16)
+           | (quint32(quint8(bytes[2])) << 8) | quint32(quint8(bytes[3]));
+}
+
+std::filesystem::path filePath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+/// The file's change time as the file system keeps it, in its own units; 0 when unknown.
+qint64 changeTime(const QString &path)
+{
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(filePath(path), error);
+    return error ? 0 : qint64(time.time_since_epoch().count());
+}
+
+/// Gives the closed file a change time of its own, off the clock's ticks: whatever writes
+/// to the file later, even within the same tick, leaves another time.
+void stampChangeTime(const QString &path)
+{
+    using namespace std::chrono;
+    std::error_code error;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    const auto stamp = floor<seconds>(now) - seconds(1)
+                       + duration_cast<std::filesystem::file_time_type::duration>(
+                           nanoseconds(1 + QRandomGenerator::system()->bounded(999999998)));
+    std::filesystem::last_write_time(filePath(path), stamp, error);
+}
+
+/// The line of the note: mark, size, change time and change counter.
+QByteArray cleanNote(qint64 mark, const QString &path)
+{
+    return QByteArray::number(mark) + ' ' + QByteArray::number(QFileInfo(path).size()) + ' '
+           + QByteArray::number(changeTime(path)) + ' '
+           + QByteArray::number(changeCounter(path));
+}
+
+/// Takes the note beside the file away; answers its mark when the file is as it was when
+/// it was closed (no log beside it with anything in it either), else none.
+std::optional<qint64> takeCleanMark(const QString &path)
+{
+    QFile note(cleanMarkPath(path));
+    if (!note.exists())
+        return std::nullopt;
+    QByteArray line;
+    if (note.open(QIODevice::ReadOnly))
+        line = note.readLine(200).trimmed();
+    note.close();
+    note.remove();
+    const QFileInfo log(path + QLatin1String("-wal"));
+    if (log.exists() && log.size() > 0)
+        return std::nullopt;
+    const QList<QByteArray> parts = line.split(' ');
+    if (parts.size() != 4 || cleanNote(parts.first().toLongLong(), path) != line)
+        return std::nullopt;
+    return parts.first().toLongLong();
+}
+
 /// The small tables that opening and a first screen read before the whole file is checked:
 /// the schema, the store's notes, the field numbers and the counts. Of the change log
 /// opening reads the last page alone, which is read at once as well.
@@ -1181,7 +1263,10 @@ void EmbeddedStore::open(const QString &path)
 #endif
     close();
     m_damaged = false;
+    m_closesCleanly = false;
     bool checkedWhole = false;
+    // Taken before any connection of this store opens the file.
+    const std::optional<qint64> cleanMark = m_prepare ? std::nullopt : takeCleanMark(path);
     QElapsedTimer waited;
     waited.start();
     for (;;) {
@@ -1291,9 +1376,17 @@ void EmbeddedStore::open(const QString &path)
                                  << "keeps its free pages:" << sqlite3_errmsg(m_db);
         m_seenSequence = lastSequence();
         changedElsewhere();
-        // The rest of a large file is checked while the store is in use.
-        if (!checkedWhole && !m_prepare)
+        // The rest of a large file is checked while the store is in use, unless this
+        // program closed it cleanly, sound, and it has not changed since.
+        bool closedCleanly = false;
+        if (cleanMark) {
+            SqliteStatement mark(m_db, QStringLiteral("SELECT value FROM store_meta "
+                                                      "WHERE key = 'closed_cleanly'"));
+            closedCleanly = mark.step() && mark.columnInt(0) == *cleanMark;
+        }
+        if (!checkedWhole && !m_prepare && !closedCleanly)
             m_check = std::make_unique<WholeFileCheck>(m_path);
+        m_closesCleanly = !m_prepare;
     } catch (const FirestoreException &e) {
         // Damage in what opening reads (e.g. the change log's last page) refuses the file
         // like damage the check found: noted before the connection closes, so that closing
@@ -1379,6 +1472,11 @@ bool EmbeddedStore::damaged() const
 
 void EmbeddedStore::close()
 {
+    // Known sound (checked whole, or trusted as closed cleanly): marked as closed cleanly,
+    // unless the check still runs or found damage.
+    const bool sound = m_db && m_closesCleanly && !damaged()
+                       && (!m_check || (!m_check->running() && !m_check->foundDamage()));
+    m_closesCleanly = false;
     m_check.reset();
     // Before the store's connection closes, which as the last one copies what is left.
     m_checkpointer.reset();
@@ -1388,9 +1486,28 @@ void EmbeddedStore::close()
     const QFileInfo log(m_path + QLatin1String("-wal"));
     if (m_db && damaged() && log.exists() && log.size() > 0)
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    qint64 mark = 0;
+    if (sound) {
+        // Never waits for another program's lock: the mark is left out then.
+        sqlite3_busy_timeout(m_db, 0);
+        mark = qint64(QRandomGenerator::system()->generate64() >> 1) + 1;
+        const QByteArray sql = "INSERT INTO store_meta (key, value) VALUES ('closed_cleanly', "
+                               + QByteArray::number(mark)
+                               + ") ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+        if (sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            mark = 0;
+    }
     if (m_db) {
         SqliteStatement::forgetStatements(m_db);
         sqlite3_close_v2(m_db);
+    }
+    // The last connection to close copies the log into the file and takes it away: the
+    // file is then as the note says.
+    if (mark != 0 && !QFileInfo::exists(m_path + QLatin1String("-wal"))) {
+        stampChangeTime(m_path);
+        QFile note(cleanMarkPath(m_path));
+        if (note.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            note.write(cleanNote(mark, m_path) + '\n');
     }
     m_db = nullptr;
     m_listeners.clear();

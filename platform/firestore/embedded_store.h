@@ -66,7 +66,10 @@ public:
 
     /// Files up to this size (with their log) are checked whole when they are opened; of
     /// a larger one opening checks the header, the schema and the small tables it reads,
-    /// and the rest is checked on a thread of its own while the store is in use.
+    /// and the rest is checked on a thread of its own while the store is in use. A large
+    /// file that this program closed cleanly after finding it sound, and that has not
+    /// changed since (its size, change time, change counter and a mark written into it
+    /// last), is not checked whole again: its first write need not wait.
     static constexpr qint64 checkAtOnceBytes = 1 << 20;
 
     /// Opens the file, creating it and its tables when needed. A file that is not a
@@ -346,6 +349,9 @@ private:
     std::unique_ptr<WalCheckpointer> m_checkpointer;
     sqlite3 *m_db = nullptr;
     bool m_prepare = false; ///< an open ahead of the real one: keeps the check's verdict
+    /// Opened to be used (not ahead, not to read beside the worker): closing it sound
+    /// leaves a note that the next open may take instead of checking the whole file.
+    bool m_closesCleanly = false;
     /// Field numbers by collection, field and kind; those made by the running commit
     /// are forgotten when it fails.
     QHash<QString, FieldNumbers> m_fieldIds;

@@ -332,7 +332,9 @@ TEST_F(StoreFileTest, EmptyFileIsRefusedAsDamagedAndNewFilesAreNeverEmpty)
         EXPECT_GT(QFileInfo(made).size(), 0);
     }
     EXPECT_EQ(sqlNumber(made, "PRAGMA application_id"), EmbeddedStore::applicationId);
-    EXPECT_EQ(QDir(path("made")).entryList(QDir::Files | QDir::Hidden), QStringList({"new.db"}));
+    // Beside it only the note that it was closed cleanly.
+    EXPECT_EQ(QDir(path("made")).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"new.db", "new.db-closed"}));
 }
 
 TEST_F(StoreFileTest, FolderThatCannotBeWrittenIsRefusedInTurkish)
@@ -547,6 +549,9 @@ void fillBeyondTheCheckAtOnce(const QString &file)
         }
     }
     ASSERT_GT(QFileInfo(file).size(), EmbeddedStore::checkAtOnceBytes);
+    // As a file from elsewhere, or one left after a crash: without the note of a clean
+    // close, its next open checks it whole.
+    QFile::remove(file + "-closed");
 }
 
 /// Overwrites with random bytes a leaf page of `table`: one in the middle of its leaves, or
@@ -648,6 +653,102 @@ TEST_F(StoreFileTest, LargeStoreOpensBeforeItsWholeCheckAndItsFirstWriteWaitsFor
     EXPECT_FALSE(checkingWhenWritten) << "the write went ahead of the check";
     EXPECT_TRUE(store.getDocument("c/new").exists());
     EXPECT_EQ(held.checks.load(), 1) << "the file is checked once";
+}
+
+TEST_F(StoreFileTest, ALargeStoreClosedCleanlyAndUnchangedSinceIsNotCheckedWholeAgain)
+{
+    // Closed sound by this program, a large store is opened again without a check of the
+    // whole file, and its first write does not wait; whatever happened to the file or its
+    // note since, or a close before the check ended, has it checked whole as before.
+    const struct
+    {
+        const char *name;
+        std::function<void(const QString &file)> after;
+        bool checked;
+    } cases[] = {
+        {"closed cleanly", [](const QString &) {}, false},
+        {"written by another program",
+         [](const QString &file) {
+             sqlite3 *db = nullptr;
+             ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+             ASSERT_EQ(sqlite3_exec(db, "UPDATE documents SET update_time = update_time + 1 "
+                                         "WHERE id = 7",
+                                    nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+             sqlite3_close(db);
+         },
+         true},
+        {"a byte changed in place",
+         [](const QString &file) {
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.seek(f.size() / 2);
+             const QByteArray byte = f.read(1);
+             f.seek(f.size() / 2);
+             f.write(QByteArray(1, char(byte.at(0) ^ 0x01)));
+         },
+         true},
+        {"a note of another mark",
+         [](const QString &file) {
+             QFile note(file + "-closed");
+             ASSERT_TRUE(note.open(QIODevice::ReadWrite));
+             QByteArray line = note.readAll();
+             line.prepend('1');
+             note.seek(0);
+             note.write(line);
+         },
+         true},
+        {"no note", [](const QString &file) { QFile::remove(file + "-closed"); }, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QStringLiteral("clean_%1.db").arg(&c - cases));
+        fillBeyondTheCheckAtOnce(file);
+        {
+            EmbeddedStore store;
+            store.open(file);
+            ASSERT_TRUE(store.checkingInBackground());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !store.checkingInBackground(); }, 60000));
+        }
+        ASSERT_TRUE(QFile::exists(file + "-closed"));
+        // A change comes later than the close: the file's change time moves (it counts in
+        // the clock's ticks, a few milliseconds long).
+        const QDateTime closed = QFileInfo(file).lastModified();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return QDateTime::currentDateTime() > closed.addMSecs(20); }, 60000));
+        c.after(file);
+        HeldChecks held;
+        EmbeddedStore store;
+        store.open(file);
+        EXPECT_FALSE(QFile::exists(file + "-closed")) << "the note is taken when opening";
+        EXPECT_EQ(store.checkingInBackground(), c.checked);
+        if (c.checked) {
+            held.release.release(); // a write would wait for the check: none is made
+            continue;
+        }
+        store.commit({Write{Write::Kind::Set, QStringLiteral("c/new"), Map{{"n", 1}}, false,
+                            Write::Precondition::None, {}}});
+        EXPECT_TRUE(store.getDocument("c/new").exists());
+        EXPECT_EQ(held.checks.load(), 0);
+    }
+
+    // Closed while its check still ran, a store leaves no note. The check is held for a
+    // few seconds, far longer than closing right away takes, but not so long that closing
+    // waits for a minute (the held check ends before the store's close does).
+    const QString file = path("unchecked.db");
+    fillBeyondTheCheckAtOnce(file);
+    std::atomic<bool> entered{false};
+    EmbeddedStore::setBeforeIntegrityCheck([&entered] {
+        entered = true;
+        QSemaphore().tryAcquire(1, 3000);
+    });
+    auto unhook = qScopeGuard([] { EmbeddedStore::setBeforeIntegrityCheck({}); });
+    {
+        EmbeddedStore store;
+        store.open(file);
+        ASSERT_TRUE(QTest::qWaitFor([&entered] { return entered.load(); }, 60000));
+    }
+    EXPECT_FALSE(QFile::exists(file + "-closed"));
 }
 
 TEST_F(StoreFileTest, LargeStorePreparedAheadIsStillCheckedWholeBesideTheOpenStore)
