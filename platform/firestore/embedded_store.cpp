@@ -2507,17 +2507,40 @@ Totals EmbeddedStore::runTotals(const QueryDefinition &query, const TotalsReques
 {
     requireOpen();
     QueryEvaluator::validate(query);
-    bool fromIndex = !query.allDescendants && !query.filter && query.orderBy.isEmpty()
-                     && query.limit < 0;
+    bool fromIndex = !query.allDescendants && !query.filter && query.limit < 0;
     for (const QString &field : request.summed)
         fromIndex = fromIndex && indexableField(field);
     if (request.ranked > 0)
         fromIndex = fromIndex && indexableField(request.rankedBy);
-    if (!fromIndex)
-        return totalsOf(runProjected(query, totalsFields(request)), request);
-    return guarded([&] {
-        return inTransaction(m_db, "BEGIN", [&] { return totalsFromIndex(query, request); });
-    });
+    // Ranked documents that tie come in the query's order: of an ordered query they are
+    // read.
+    if (request.ranked > 0 && !query.orderBy.isEmpty())
+        fromIndex = false;
+    QStringList ordering;
+    for (const OrderBy &o : query.orderBy) {
+        fromIndex = fromIndex && (o.field == nameField || indexableField(o.field));
+        if (o.field != nameField)
+            ordering << o.field;
+    }
+    std::optional<Totals> totals;
+    if (fromIndex) {
+        totals = guarded([&] {
+            return inTransaction(m_db, "BEGIN", [&]() -> std::optional<Totals> {
+                // An order leaves out the documents without its fields: when there are
+                // none, the ordered query has the documents of the whole collection.
+                for (const QString &field : std::as_const(ordering)) {
+                    if (!everyDocumentHas(query, field))
+                        return std::nullopt;
+                }
+                QueryDefinition whole = query;
+                whole.orderBy.clear();
+                return totalsFromIndex(whole, request);
+            });
+        });
+    }
+    if (totals)
+        return *totals;
+    return totalsOf(runProjected(query, totalsFields(request)), request);
 }
 
 Totals EmbeddedStore::totalsFromIndex(const QueryDefinition &query, const TotalsRequest &request)

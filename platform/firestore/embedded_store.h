@@ -123,7 +123,8 @@ public:
     qint64 runCount(const QueryDefinition &query);
     /// The totals of the query's documents (see TotalsRequest). Of a whole collection they
     /// are worked out from the index rows of the summed and ranking fields, and only the
-    /// ranked documents are read; of any other query every document is read, with only the
+    /// ranked documents are read; so are the sums of a whole collection in an order whose
+    /// fields every document has. Of any other query every document is read, with only the
     /// fields the totals need decoded.
     Totals runTotals(const QueryDefinition &query, const TotalsRequest &request);
     /// How many stored documents the stores of this process have read to answer queries

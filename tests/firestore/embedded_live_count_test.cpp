@@ -486,6 +486,51 @@ TEST(EmbeddedTotals, AgreeWithTotallingEveryDocumentWhileReadingOnlyTheRanked)
     }
 }
 
+// The sums of a library shown newest first come from the index as those of the whole
+// collection while every document has the ordering field; once one lacks it, that document
+// is left out (the documents are then read). Ranked documents that tie follow the query's
+// order: those are read.
+TEST(EmbeddedTotals, SumsInAnOrderEveryDocumentFollowsComeFromTheIndex)
+{
+    QTemporaryDir dir;
+    Firestore db(std::make_unique<EmbeddedBackend>(dir.filePath(QStringLiteral("totals.db"))));
+    const CollectionReference videos = db.collection(QStringLiteral("videos"));
+    WriteBatch batch = db.batch();
+    for (int i = 0; i < 300; ++i) {
+        Map doc = withViews({qint64(i % 37)}).first();
+        doc.insert(QStringLiteral("createdAt"), Timestamp{1000 + i, 0});
+        batch.set(videos.doc(QStringLiteral("v%1").arg(i, 3, 10, QLatin1Char('0'))), doc);
+    }
+    awaitTask(batch.commit());
+    const Query newestFirst = videos.orderBy(QStringLiteral("createdAt"), true);
+    const TotalsRequest sums{.summed = {QStringLiteral("views"), QStringLiteral("title")}};
+    const auto totalsOfQuery = [&](const TotalsRequest &request) {
+        QObject context;
+        std::optional<Totals> got;
+        ListenerRegistration r = addTotalsListener(
+            newestFirst, request, &context, [&](const Totals &t) { got = t; },
+            [](const FirestoreException &e) { ADD_FAILURE() << e.text().toStdString(); });
+        EXPECT_TRUE(waitUntil([&] { return got.has_value(); }));
+        return got.value_or(Totals());
+    };
+    const auto expected = [&](const TotalsRequest &request) {
+        return totalsText(totalsOf(awaitTask(newestFirst.get()).docs(), request));
+    };
+
+    const std::string whole = expected(sums);
+    qint64 read = EmbeddedStore::documentsRead();
+    EXPECT_EQ(totalsText(totalsOfQuery(sums)), whole);
+    EXPECT_EQ(EmbeddedStore::documentsRead(), read);
+    EXPECT_EQ(totalsText(totalsOfQuery(viewsAndReactions())), expected(viewsAndReactions()));
+
+    awaitTask(videos.doc(QStringLiteral("undated")).set(withViews({qint64(1000)}).first()));
+    read = EmbeddedStore::documentsRead();
+    const Totals got = totalsOfQuery(sums);
+    EXPECT_GE(EmbeddedStore::documentsRead() - read, 300);
+    EXPECT_EQ(got.documents, 300);
+    EXPECT_EQ(totalsText(got), expected(sums));
+}
+
 TEST(EmbeddedTotals, FollowCommitsAndSkipThoseThatLeaveThemAlone)
 {
     QTemporaryDir dir;
