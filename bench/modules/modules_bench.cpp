@@ -161,15 +161,18 @@ QString articleText()
 const Documents requests{
     numbered(members::AdminRequest::kCollection, QStringLiteral("r")), [](int i) {
         using R = members::AdminRequest;
+        const auto named = [](int n) { return (n + 3) / 7 + 1; };
         static const QStringList types{R::profanity, R::reportMessage, R::bug, R::suggestion,
                                        R::examChange, R::guidanceQuestion, R::report};
         return Map{{QStringLiteral("type"), types.at(i % types.size())},
                    {QStringLiteral("status"), i % 3 == 0 ? R::pending : R::resolved},
                    {QStringLiteral("createdAt"), at(i)},
-                   {QStringLiteral("userId"), QStringLiteral("u%1").arg(i % 500)},
-                   {QStringLiteral("userName"), QStringLiteral("Üye %1").arg(i % 500)},
-                   {QStringLiteral("reportedUserId"), QStringLiteral("u%1").arg((i + 7) % 500)},
-                   {QStringLiteral("reportedUserName"), QStringLiteral("Üye %1").arg((i + 7) % 500)},
+                   // The fields the panel reads: each member writes about seven requests
+                   // and is named in about seven, however many there are in all.
+                   {QStringLiteral("uid"), QStringLiteral("u%1").arg(i / 7)},
+                   {QStringLiteral("displayName"), QStringLiteral("Üye %1").arg(i / 7)},
+                   {QStringLiteral("targetUid"), QStringLiteral("u%1").arg(named(i))},
+                   {QStringLiteral("reporterName"), QStringLiteral("Üye %1").arg(named(i))},
                    {QStringLiteral("message"),
                     QStringLiteral("Bildirim %1: uygulamada bir sorun var, bakar mısınız?").arg(i)},
                    {QStringLiteral("reason"), QStringLiteral("Uygunsuz ifade")}};
