@@ -46,6 +46,34 @@ void QuestionTabButton::setSelected(bool selected)
     update();
 }
 
+QString QuestionTabButton::fittedLabel(const QFontMetrics &metrics, int width) const
+{
+    // Break between words onto a second line; what still does not fit is cut with "…".
+    const QStringList words = text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QString first;
+    int i = 0;
+    for (; i < words.size(); ++i) {
+        const QString next = first.isEmpty() ? words.at(i)
+                                             : first + QLatin1Char(' ') + words.at(i);
+        if (metrics.horizontalAdvance(next) > width)
+            break;
+        first = next;
+    }
+    if (first.isEmpty())
+        return metrics.elidedText(text(), Qt::ElideRight, width);
+    const QString rest = words.mid(i).join(QLatin1Char(' '));
+    return first + QLatin1Char('\n') + metrics.elidedText(rest, Qt::ElideRight, width);
+}
+
+QSize QuestionTabButton::minimumSizeHint() const
+{
+    const QString badge = m_badgeCount > 0 ? QString::number(m_badgeCount) : QString();
+    const int badgeWidth = badge.isEmpty()
+                               ? 0
+                               : QFontMetrics(tabBadgeFont()).horizontalAdvance(badge) + 22;
+    return QSize(16 + kIconSize + 8 + badgeWidth + 24, 46);
+}
+
 QSize QuestionTabButton::sizeHint() const
 {
     const int label = QFontMetrics(labelFont()).horizontalAdvance(text());
@@ -67,15 +95,19 @@ void QuestionTabButton::paintEvent(QPaintEvent *)
     const QFontMetrics labelMetrics(labelFont());
     const QFontMetrics badgeMetrics(tabBadgeFont());
     const int badgeWidth = badge.isEmpty() ? 0 : badgeMetrics.horizontalAdvance(badge) + 14;
-    const int contentWidth = kIconSize + 8 + labelMetrics.horizontalAdvance(text())
-                             + (badgeWidth ? badgeWidth + 8 : 0);
-    qreal x = qMax(8, (width() - contentWidth) / 2);
+    const int fullLabel = labelMetrics.horizontalAdvance(text());
+    const int reserved = kIconSize + 8 + (badgeWidth ? badgeWidth + 8 : 0);
+    // A narrow tab keeps its icon and badge whole; its label takes what is left, on two
+    // lines where one is too short, and ends in "…" only where two are too.
+    const int labelWidth = qMin(fullLabel, qMax(0, width() - 16 - reserved));
+    const QString label = labelWidth < fullLabel ? fittedLabel(labelMetrics, labelWidth)
+                                                 : text();
+    qreal x = qMax(8, (width() - (reserved + labelWidth)) / 2);
     ui::MaterialIcon::paint(&painter, QRectF(x, 0, kIconSize, height()), m_icon, color, kIconSize);
     x += kIconSize + 8;
     painter.setPen(color);
     painter.setFont(labelFont());
-    const int labelWidth = labelMetrics.horizontalAdvance(text());
-    painter.drawText(QRectF(x, 0, labelWidth, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    painter.drawText(QRectF(x, 0, labelWidth, height()), Qt::AlignVCenter | Qt::AlignLeft, label);
     x += labelWidth + 8;
     if (!badge.isEmpty()) {
         const QRectF pill(x, (height() - 20) / 2.0, badgeWidth, 20);

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 
+class QFontMetrics;
+
 namespace veltora::questions {
 
 /// One tab of the question bank: icon, label and, when above 0, a count badge.
@@ -18,6 +20,9 @@ public:
     void setSelected(bool selected);
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    /// The label as drawn in \a width: whole, on two lines, or cut with "…".
+    QString fittedLabel(const QFontMetrics &metrics, int width) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

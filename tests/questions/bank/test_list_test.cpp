@@ -7,6 +7,7 @@
 #include "app/ui/card_list_view.h"
 #include "app/ui/filter_chip.h"
 #include "app/ui/live_list_model.h"
+#include "app/ui/theme.h"
 #include "platform/firestore/decoded_documents.h"
 #include "platform/firestore/embedded_backend.h"
 #include "tests/questions/question_bank_fixture.h"
@@ -163,6 +164,50 @@ TEST_F(TestListTest, PendingBadgeIsCountedWithoutListingTests)
                        .set({{"title", "Bekleyen"}, {"status", "pending_approval"}}));
     ASSERT_TRUE(waitFor([&] { return selector.pendingCount() == 5; }));
     EXPECT_EQ(store->queryListenersOn("practice_tests"), 0);
+}
+
+// A tab narrower than its label (a small window with the sidebar open) keeps its count
+// badge in sight and its label's words whole on two lines; only what two lines cannot hold
+// is cut with "…".
+TEST(QuestionTabButtonTest, NarrowTabKeepsItsBadgeAndWholeWords)
+{
+    const QString label = QStringLiteral("TESTLER & ONAY BEKLEYENLER");
+    const QFont font = ui::Theme::bodyFont(12, QFont::ExtraBold, 0.5);
+    const QFontMetrics metrics(font);
+    const int whole = metrics.horizontalAdvance(label);
+    struct Case
+    {
+        int labelRoom;
+        bool twoLines;
+        bool cut;
+    };
+    const Case cases[] = {{whole, false, false},
+                          {whole * 2 / 3, true, false},
+                          {metrics.horizontalAdvance(QStringLiteral("TESTL")), false, true}};
+    QuestionTabButton tab(QStringLiteral("fact_check"), label);
+    tab.setBadgeCount(7);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.labelRoom);
+        const QString shown = c.labelRoom < whole ? tab.fittedLabel(metrics, c.labelRoom) : label;
+        EXPECT_EQ(shown.contains(QLatin1Char('\n')), c.twoLines) << shown.toStdString();
+        EXPECT_EQ(shown.contains(QChar(0x2026)), c.cut) << shown.toStdString();
+        if (!c.cut)
+            EXPECT_EQ(QString(shown).replace(QLatin1Char('\n'), QLatin1Char(' ')), label);
+        for (const QString &line : shown.split(QLatin1Char('\n')))
+            EXPECT_LE(metrics.horizontalAdvance(line), c.labelRoom) << line.toStdString();
+    }
+
+    // The badge's red is drawn inside the tab at any width down to its smallest.
+    for (const int width : {tab.sizeHint().width(), 200, tab.minimumSizeHint().width()}) {
+        SCOPED_TRACE(width);
+        tab.resize(width, 46);
+        const QImage image = tab.grab().toImage();
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                red += image.pixelColor(x, y) == ui::Theme::red();
+        EXPECT_GT(red, 40);
+    }
 }
 
 TEST_F(TestListTest, ScrollingToTheEndAndBackKeepsNoDecodedTests)
