@@ -265,7 +265,9 @@ TEST(ExcelQuestionImport, FloodsOfCellsAndSharedStringsAreRefusedByName)
         EXPECT_TRUE(result.warnings.first().startsWith("Excel ayrıştırma sırasında hata oluştu: "));
         EXPECT_TRUE(result.warnings.first().contains(QString::fromUtf8(c.reason)))
             << result.warnings.first().toStdString();
-        EXPECT_LT(elapsed, 1000);
+        // Well within the old 30 s on a loaded machine; bench_excel_import holds the 1 s
+        // budget.
+        EXPECT_LT(elapsed, 5000);
         EXPECT_LT(test::peakMemoryBytes() - before, 100LL * 1024 * 1024);
     }
 }
