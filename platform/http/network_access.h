@@ -28,7 +28,7 @@ class NetworkAccess
 public:
     static constexpr int kMaxRedirects = 5;
     /// How much of an answer Qt holds for a capped reply before it is read out.
-    static constexpr qint64 kCappedReadBufferBytes = 64 * 1024;
+    static constexpr qint64 kCappedReadBufferBytes = 1024 * 1024;
 
     /// The body of a reply read as it arrives (readCapped()).
     class CappedBody
