@@ -203,7 +203,8 @@ TEST(DocumentCodec, RefusedTimestampsNameTheirFault)
         Timestamp t;
         const char *reason;
     } cases[] = {
-        {"2e9 nanoseconds", Timestamp{0, 2000000000}, "nanosaniyesi 0 ile 999999999 arasında değil"},
+        {"2e9 nanoseconds", Timestamp{0, 2000000000},
+         "nanosaniyesi 0 ile 999999999 arasında değil"},
         {"negative nanoseconds", Timestamp{0, -1}, "nanosaniyesi 0 ile 999999999 arasında değil"},
         {"after the year 9999", Timestamp{253402300800LL, 0}, "1 ile 9999 yılları arasında değil"},
     };

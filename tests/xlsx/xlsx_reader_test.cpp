@@ -216,7 +216,8 @@ TEST(XlsxReader, NestingReadsToItsLimitAndNoFurther)
         return QStringLiteral("<okundu>");
     };
     EXPECT_EQ(read(allowed), "<okundu>");
-    EXPECT_TRUE(read(allowed + 1).contains("256 düzeyden derin")) << read(allowed + 1).toStdString();
+    const QString refused = read(allowed + 1);
+    EXPECT_TRUE(refused.contains("256 düzeyden derin")) << refused.toStdString();
 }
 
 } // namespace

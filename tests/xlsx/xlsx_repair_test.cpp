@@ -120,7 +120,8 @@ TEST(XlsxRepair, CountsRowsNotCellsAndStopsAtTheCellLimit)
         XlsxRepair::repair(book, limits);
         ADD_FAILURE() << "repaired";
     } catch (const XlsxError &error) {
-        EXPECT_TRUE(error.reason().contains("5 hücre sınırını aşıyor")) << error.reason().toStdString();
+        EXPECT_TRUE(error.reason().contains("5 hücre sınırını aşıyor"))
+            << error.reason().toStdString();
     }
 }
 

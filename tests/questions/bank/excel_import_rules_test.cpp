@@ -218,7 +218,8 @@ TEST(ExcelQuestionImport, EveryBrokenFileGivesOneWarning)
         const ExcelQuestionImport::Result result = ExcelQuestionImport::examine(input.bytes);
         EXPECT_TRUE(result.questions.isEmpty());
         ASSERT_EQ(result.warnings.size(), 1);
-        EXPECT_TRUE(result.warnings.first().startsWith("Excel ayrıştırma sırasında hata oluştu: "));
+        EXPECT_TRUE(
+            result.warnings.first().startsWith("Excel ayrıştırma sırasında hata oluştu: "));
         EXPECT_TRUE(result.warnings.first().contains(input.reason))
             << result.warnings.first().toStdString();
     }
@@ -262,7 +263,8 @@ TEST(ExcelQuestionImport, FloodsOfCellsAndSharedStringsAreRefusedByName)
         const qint64 elapsed = timer.elapsed();
         EXPECT_TRUE(result.questions.isEmpty());
         ASSERT_EQ(result.warnings.size(), 1);
-        EXPECT_TRUE(result.warnings.first().startsWith("Excel ayrıştırma sırasında hata oluştu: "));
+        EXPECT_TRUE(
+            result.warnings.first().startsWith("Excel ayrıştırma sırasında hata oluştu: "));
         EXPECT_TRUE(result.warnings.first().contains(QString::fromUtf8(c.reason)))
             << result.warnings.first().toStdString();
         // Well within the old 30 s on a loaded machine; bench_excel_import holds the 1 s
