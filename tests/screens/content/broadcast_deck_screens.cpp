@@ -10,6 +10,8 @@
 #include "app/ui/live_list_model.h"
 #include "app/ui/page_scaffold.h"
 
+#include <QCoroTask>
+
 namespace veltora::test {
 
 namespace {
@@ -168,10 +170,25 @@ QList<ScreenEntry> broadcastDeckScreens()
          .seed = seedDecks,
          .page = dashboardPage,
          .prepare = decksShown(2)},
+        // The card editor covers the whole window: drawn here as the page itself, with the
+        // first history deck.
         {.name = "decks/card-editor",
          .seed = seedDecks,
-         .page = dashboardPage,
-         .prepare = decksShown(3)},
+         .page = [](ScreenContext &context) -> QWidget * {
+             const QList<firestore::DocumentSnapshot> decks
+                 = QCoro::waitFor(context.db()
+                                      ->collection(QStringLiteral("hap_bilgiler_decks"))
+                                      .where(QStringLiteral("examGroup"), QStringLiteral("=="),
+                                             QStringLiteral("kpss"))
+                                      .where(QStringLiteral("lesson"), QStringLiteral("=="),
+                                             QStringLiteral("Tarih"))
+                                      .orderBy(QStringLiteral("order"))
+                                      .limit(1)
+                                      .get())
+                       .docs();
+             return new content::KartYonetimScreen(content::HapDeck::fromFirestore(decks.first()),
+                                                   std::nullopt);
+         }},
         {.name = "decks/reports", .seed = seedDecks, .page = dashboardPage, .prepare = decksShown(4)},
         deckDialog("decks/new-deck", 2,
                    [](HapBilgiYonetimScreen *studio) -> ui::ModalSheet * {
