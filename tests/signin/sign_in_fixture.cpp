@@ -1,5 +1,6 @@
 #include "tests/signin/sign_in_fixture.h"
 
+#include "tests/stubs/wait_for.h"
 #include "tests/stubs/write_marker.h"
 
 #include "app/ui/transient_message_bar.h"
@@ -54,7 +55,7 @@ void SignInFixture::openPanel(int width)
     m_root->resize(width, 720);
     m_root->QWidget::show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_root.get()));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return screen() && screen()->qrSessionId(); }, 3000));
+    ASSERT_TRUE(veltora::test::waitFor([this] { return screen() && screen()->qrSessionId(); }));
 }
 
 veltora::signin::LoginScreen *SignInFixture::screen() const
@@ -82,7 +83,8 @@ QString SignInFixture::reachSecondStep(const QString &email, const QString &secr
 {
     newMailedCodes();
     submitPassword(email, secret.isEmpty() ? password() : secret);
-    if (!QTest::qWaitFor([this] { return screen() && screen()->is2FaStep(); }, 5000) || !settles()) {
+    if (!veltora::test::waitFor([this] { return screen() && screen()->is2FaStep(); })
+        || !settles()) {
         ADD_FAILURE() << "the second step was not reached; message: " << message().toStdString();
         return {};
     }
@@ -102,7 +104,7 @@ void SignInFixture::submitCode(const QString &entry)
 
 bool SignInFixture::settles()
 {
-    return QTest::qWaitFor([this] { return !screen() || !screen()->isLoading(); }, 5000);
+    return veltora::test::waitFor([this] { return !screen() || !screen()->isLoading(); });
 }
 
 QString SignInFixture::message() const

@@ -3,6 +3,7 @@
 #include "tests/app/app_test_fixture.h"
 #include "tests/app/manual_timer.h"
 #include "tests/stubs/qt_printers.h"
+#include "tests/stubs/wait_for.h"
 
 #include "app/my_app.h"
 #include "app/signin/login_screen.h"
@@ -51,7 +52,7 @@ protected:
 
     /// The text of the message bar on the panel's window, if one is shown.
     QString message() const;
-    bool showsMessage(const QString &text, int timeoutMs = 5000) const;
+    bool showsMessage(const QString &text, int timeoutMs = veltora::test::kWaitMs) const;
 
     /// The sign-in codes of the mails that arrived since the last call, oldest first.
     QStringList newMailedCodes();
