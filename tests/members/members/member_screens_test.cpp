@@ -493,7 +493,8 @@ TEST_F(MemberScreensTest, AFailedRewardWriteShowsTheErrorAndKeepsTheInput)
     dialog->xpField()->setText("77");
     submitAndWait(dialog);
     ASSERT_EQ(ui::ModalSheet::topmost<GamificationDialog>(view.get()), dialog);
-    EXPECT_EQ(dialog->errorText().toStdString(), "Hata: Güncellenecek belge yok: users/m2");
+    // The member's profile is read with the rule: a missing one is refused before a write.
+    EXPECT_EQ(dialog->errorText(), "Hata: " + services::AccountGuard::kNoProfile);
     EXPECT_EQ(dialog->xpField()->text().toStdString(), "77");
     EXPECT_FALSE(get("users/m2").exists());
 }
