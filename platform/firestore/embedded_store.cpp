@@ -1506,8 +1506,11 @@ void EmbeddedStore::close()
     if (mark != 0 && !QFileInfo::exists(m_path + QLatin1String("-wal"))) {
         stampChangeTime(m_path);
         QFile note(cleanMarkPath(m_path));
-        if (note.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (note.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            // Like the store beside it, the note is its owner's alone.
+            note.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             note.write(cleanNote(mark, m_path) + '\n');
+        }
     }
     m_db = nullptr;
     m_listeners.clear();
