@@ -1,5 +1,6 @@
 #include "platform/http/http_client.h"
 
+#include "platform/http/curl_exchange.h"
 #include "platform/http/http_exception.h"
 #include "platform/http/network_access.h"
 
@@ -52,6 +53,14 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeader
         throw HttpException(QStringLiteral("%1 %2: refusing an unencrypted connection to "
                                            "another machine")
                                 .arg(QString::fromLatin1(verb), url.toString(QUrl::RemoveQuery)));
+    // Qt reads the answer of a request with a body into its connection whether the reply
+    // takes it or is aborted: a capped one goes over curl, which stops at the cap.
+    if (maxBodyBytes >= 0 && verb != "GET" && !ownedParts) {
+        QCoro::Task<HttpResponse> capped = CurlExchange::send(verb, url, headers, body,
+                                                              timeoutMs, maxBodyBytes);
+        HttpResponse response = co_await capped;
+        co_return response;
+    }
     QNetworkRequest request = NetworkAccess::request(url);
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);

@@ -14,7 +14,9 @@ namespace veltora::http {
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 /// One-shot HTTP exchanges over Qt Network, awaited as coroutines. Every exchange has
-/// a time limit for the whole of it (connection, request and answer).
+/// a time limit for the whole of it (connection, request and answer). A request with a body
+/// and a cap on its answer goes over libcurl (CurlExchange) under the same rules, since Qt
+/// would keep reading an answer past its cap.
 class HttpClient
 {
 public:

@@ -1,8 +1,8 @@
 #include "platform/mail/smtp_transport.h"
 
-#include "platform/mail/curl_library.h"
 #include "platform/mail/mail_exception.h"
 #include "platform/mail/mime_writer.h"
+#include "platform/system_library/curl_library.h"
 
 #include <QCoroFuture>
 #include <QDateTime>
@@ -13,6 +13,8 @@
 namespace veltora::mail {
 
 namespace {
+
+using systemlibrary::CurlLibrary;
 
 struct CurlSlistDeleter
 {
@@ -75,7 +77,12 @@ struct Exchange
 QCoro::Task<void> SmtpTransport::send(SmtpServer server, MailMessage message)
 {
     // Opened and initialised on the caller's thread, before any exchange.
-    CurlLibrary::instance();
+    try {
+        CurlLibrary::instance();
+    } catch (const std::runtime_error &e) {
+        throw MailException(QStringLiteral("cannot open the mail library: %1")
+                                .arg(QString::fromUtf8(e.what())));
+    }
     // The exchange blocks, so it runs on a pool thread. No lambda captures the
     // parameters here: GCC 12 mishandles captured coroutine parameters.
     QFuture<QString> exchange = QtConcurrent::run(&SmtpTransport::sendReportingError, server,

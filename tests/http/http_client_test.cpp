@@ -5,6 +5,7 @@
 #include "tests/stubs/http_stub.h"
 #include "tests/stubs/peak_memory.h"
 #include "tests/stubs/qt_printers.h"
+#include "tests/stubs/wait_for.h"
 
 #include <QAbstractNetworkCache>
 #include <QElapsedTimer>
@@ -42,11 +43,15 @@ QCoro::Task<Outcome> caught(QCoro::Task<http::HttpResponse> exchange)
     co_return outcome;
 }
 
-QCoro::Task<Outcome> postAndCatch(QUrl url, QByteArray body, int timeoutMs)
+QCoro::Task<Outcome> postAndCatch(QUrl url, QByteArray body, int timeoutMs,
+                                  qint64 maxBodyBytes = -1)
 {
     const http::HttpHeaders headers{{QByteArrayLiteral("X-Test"), QByteArrayLiteral("1")}};
-    return caught(http::HttpClient::post(url, headers, body, timeoutMs));
+    return caught(http::HttpClient::post(url, headers, body, timeoutMs, maxBodyBytes));
 }
+
+/// A post without a cap, and one with a cap, which takes another road.
+constexpr qint64 kPostCaps[] = {-1, 1024 * 1024};
 
 QCoro::Task<Outcome> postFormAndCatch(QUrl url, QByteArray value, int timeoutMs, qint64 maxBodyBytes)
 {
@@ -117,19 +122,24 @@ TEST(HttpClient, AnswersEveryStatusWithItsBodyAndSendsHeaders)
         return HttpStub::Reply{200, "caf\xe9", "text/plain; charset=ISO-8859-1"};
     });
 
-    const Outcome created = QCoro::waitFor(
-        postAndCatch(stub.baseUrl().resolved(QUrl("/created")), "payload", 5000));
-    EXPECT_TRUE(created.error.isEmpty());
-    EXPECT_EQ(created.response.status(), 201);
-    EXPECT_EQ(created.response.body(), "{\"ok\":1}");
-    ASSERT_EQ(stub.requests().size(), 1);
-    EXPECT_EQ(stub.requests()[0].method, "POST");
-    EXPECT_EQ(stub.requests()[0].body, "payload");
-    EXPECT_EQ(stub.requests()[0].headers.value("x-test"), "1");
+    for (const qint64 cap : kPostCaps) {
+        SCOPED_TRACE(cap);
+        const qsizetype before = stub.requests().size();
+        const Outcome created = QCoro::waitFor(
+            postAndCatch(stub.baseUrl().resolved(QUrl("/created")), "payload", 5000, cap));
+        EXPECT_TRUE(created.error.isEmpty()) << created.error.toStdString();
+        EXPECT_EQ(created.response.status(), 201);
+        EXPECT_EQ(created.response.body(), "{\"ok\":1}");
+        ASSERT_EQ(stub.requests().size(), before + 1);
+        const HttpStub::Request request = stub.requests().last();
+        EXPECT_EQ(request.method, "POST");
+        EXPECT_EQ(request.body, "payload");
+        EXPECT_EQ(request.headers.value("x-test"), "1");
 
-    const Outcome latin1 = QCoro::waitFor(
-        postAndCatch(stub.baseUrl().resolved(QUrl("/latin1")), {}, 5000));
-    EXPECT_EQ(latin1.response.text(), QStringLiteral("caf\u00e9"));
+        const Outcome latin1 = QCoro::waitFor(
+            postAndCatch(stub.baseUrl().resolved(QUrl("/latin1")), {}, 5000, cap));
+        EXPECT_EQ(latin1.response.text(), QStringLiteral("caf\u00e9"));
+    }
 }
 
 TEST(HttpClient, GivesUpAtTheTimeLimitOfTheWholeExchange)
@@ -141,11 +151,15 @@ TEST(HttpClient, GivesUpAtTheTimeLimitOfTheWholeExchange)
         reply.never = true;
         return reply;
     });
-    QElapsedTimer timer;
-    timer.start();
-    const Outcome outcome = QCoro::waitFor(postAndCatch(stub.baseUrl(), "x", 300));
-    EXPECT_LT(timer.elapsed(), 3000);
-    EXPECT_TRUE(outcome.error.contains(QStringLiteral("300 ms"))) << outcome.error.toStdString();
+    for (const qint64 cap : kPostCaps) {
+        SCOPED_TRACE(cap);
+        QElapsedTimer timer;
+        timer.start();
+        const Outcome outcome = QCoro::waitFor(postAndCatch(stub.baseUrl(), "x", 300, cap));
+        EXPECT_LT(timer.elapsed(), 3000);
+        EXPECT_TRUE(outcome.error.contains(QStringLiteral("no answer within 300 ms")))
+            << outcome.error.toStdString();
+    }
 }
 
 TEST(HttpClient, RaisesWithoutTheQueryWhenNoOneAnswers)
@@ -156,10 +170,14 @@ TEST(HttpClient, RaisesWithoutTheQueryWhenNoOneAnswers)
     QUrl url(QStringLiteral("http://127.0.0.1:%1/v1/accounts:signUp").arg(probe.serverPort()));
     url.setQuery(QStringLiteral("key=SECRET-KEY-123"));
     probe.close();
-    const Outcome outcome = QCoro::waitFor(postAndCatch(url, "x", 5000));
-    EXPECT_FALSE(outcome.error.isEmpty());
-    EXPECT_FALSE(outcome.error.contains(QStringLiteral("SECRET-KEY-123")))
-        << outcome.error.toStdString();
+    for (const qint64 cap : kPostCaps) {
+        SCOPED_TRACE(cap);
+        const Outcome outcome = QCoro::waitFor(postAndCatch(url, "x", 5000, cap));
+        EXPECT_TRUE(outcome.error.startsWith(QStringLiteral("POST http://127.0.0.1:")))
+            << outcome.error.toStdString();
+        EXPECT_FALSE(outcome.error.contains(QStringLiteral("SECRET-KEY-123")))
+            << outcome.error.toStdString();
+    }
 }
 
 namespace {
@@ -209,48 +227,69 @@ TEST(HttpClient, CutsOffAnAnswerLargerThanItsCap)
 }
 
 // A sender faster than the answers are handled still gets no more than the cap into
-// memory: the answer is cut at its cap long before its time limit, and the next exchange
-// goes out at once.
+// memory, whether the request has a body or not: the answer is cut at its cap long before
+// its time limit, its connection is closed, and the next exchange goes out at once.
 TEST(HttpClient, AnEndlessAnswerAtLoopbackSpeedIsCutAtItsCap)
 {
-    test::FloodServer flood;
-    ASSERT_TRUE(flood.listen());
     HttpStub stub;
     ASSERT_TRUE(stub.listen());
     stub.route("/next", [](const HttpStub::Request &) { return HttpStub::Reply{200, "{}"}; });
     constexpr int kLimitMs = 4000;
     constexpr qint64 kCap = 768 * 1024;
+    const QByteArray question = R"({"videoId":"a1_B2-c3D4e"})";
+    const http::HttpHeaders headers{
+        {QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}};
+    const struct
+    {
+        const char *name;
+        bool withBody;
+    } cases[] = {{"GET", false}, {"POST", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FloodServer flood;
+        ASSERT_TRUE(flood.listen());
+        const auto send = [&](const QUrl &url) {
+            return QCoro::waitFor(
+                caught(c.withBody ? http::HttpClient::post(url, headers, question, kLimitMs, kCap)
+                                  : http::HttpClient::get(url, {}, kLimitMs, kCap)));
+        };
 
-    // Once the answer flows, the UI thread is busy for a while, as with a screen being
-    // drawn: what the sender gets across meanwhile waits in memory.
-    QTimer busy;
-    bool blocked = false;
-    QObject::connect(&busy, &QTimer::timeout, &busy, [&flood, &blocked] {
-        if (blocked || flood.bytesSent() == 0)
-            return;
-        blocked = true;
-        QElapsedTimer during;
-        during.start();
-        while (flood.bytesSent() < 200LL * 1024 * 1024 && during.elapsed() < 1000)
-            std::this_thread::yield();
-    });
-    busy.start(5);
+        // Once the answer flows, the UI thread is busy for a while, as with a screen being
+        // drawn: what the sender gets across meanwhile waits in memory.
+        QTimer busy;
+        bool blocked = false;
+        QObject::connect(&busy, &QTimer::timeout, &busy, [&flood, &blocked] {
+            if (blocked || flood.bytesSent() == 0)
+                return;
+            blocked = true;
+            QElapsedTimer during;
+            during.start();
+            while (flood.bytesSent() < 200LL * 1024 * 1024 && during.elapsed() < 1000)
+                std::this_thread::yield();
+        });
+        busy.start(5);
 
-    const qint64 before = test::residentMemoryBytes();
-    test::resetPeakMemory();
-    QElapsedTimer timer;
-    timer.start();
-    const Outcome flooded = QCoro::waitFor(
-        getAndCatch(flood.baseUrl().resolved(QUrl("/player")), kLimitMs, kCap));
-    EXPECT_TRUE(flooded.error.contains(QStringLiteral("larger than 786432 bytes")))
-        << flooded.error.toStdString();
-    const Outcome next = QCoro::waitFor(
-        getAndCatch(stub.baseUrl().resolved(QUrl("/next")), kLimitMs, kCap));
-    EXPECT_LT(timer.elapsed(), kLimitMs);
-    EXPECT_EQ(next.response.status(), 200) << next.error.toStdString();
-    EXPECT_TRUE(blocked);
-    EXPECT_LT(test::peakMemoryBytes() - before, 100LL * 1024 * 1024);
-    EXPECT_GT(flood.bytesSent(), kCap);
+        const qint64 before = test::residentMemoryBytes();
+        test::resetPeakMemory();
+        QElapsedTimer timer;
+        timer.start();
+        const Outcome flooded = send(flood.baseUrl().resolved(QUrl("/player")));
+        EXPECT_TRUE(flooded.error.contains(QStringLiteral("larger than 786432 bytes")))
+            << flooded.error.toStdString();
+        const Outcome next = send(stub.baseUrl().resolved(QUrl("/next")));
+        EXPECT_LT(timer.elapsed(), kLimitMs);
+        EXPECT_EQ(next.response.status(), 200) << next.error.toStdString();
+        EXPECT_TRUE(blocked);
+        EXPECT_TRUE(test::waitFor([&flood] { return flood.closed() == flood.connections(); }))
+            << "the flooding connection stays open";
+        EXPECT_LT(test::peakMemoryBytes() - before, 100LL * 1024 * 1024);
+        EXPECT_GT(flood.bytesSent(), kCap);
+        EXPECT_EQ(flood.connections(), 1);
+    }
+    const QList<HttpStub::Request> asked = stub.requests("/next");
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[1].method, "POST");
+    EXPECT_EQ(asked[1].body, question);
 }
 
 // A credential goes only where it was sent, whether in a header or in the body (a sign-in's
@@ -321,22 +360,29 @@ TEST(HttpClient, RedirectsNeverTakeASecretElsewhere)
         {"no credential to plain http elsewhere", "/to-plain", {}, nullptr, false, "şifresiz"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const qsizetype secondBefore = second.requests().size();
-        const QUrl url = first.baseUrl().resolved(QUrl(c.path));
-        const Outcome outcome = QCoro::waitFor(
-            caught(c.body ? http::HttpClient::post(url, c.headers, c.body, 5000)
-                          : http::HttpClient::get(url, c.headers, 5000)));
-        if (c.followed) {
-            EXPECT_TRUE(outcome.error.isEmpty()) << outcome.error.toStdString();
-            EXPECT_EQ(outcome.response.status(), 200);
-            continue;
+        for (const qint64 cap : kPostCaps) {
+            if (!c.body && cap >= 0)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + (cap >= 0 ? ", capped" : ""));
+            const qsizetype secondBefore = second.requests().size();
+            const QUrl url = first.baseUrl().resolved(QUrl(c.path));
+            const Outcome outcome = QCoro::waitFor(
+                caught(c.body ? http::HttpClient::post(url, c.headers, c.body, 5000, cap)
+                              : http::HttpClient::get(url, c.headers, 5000)));
+            if (c.followed) {
+                EXPECT_TRUE(outcome.error.isEmpty()) << outcome.error.toStdString();
+                EXPECT_EQ(outcome.response.status(), 200);
+                if (c.body) {
+                    EXPECT_EQ(first.requests("/here").last().body, QByteArray(c.body));
+                }
+                continue;
+            }
+            EXPECT_TRUE(outcome.error.startsWith(QStringLiteral("Yönlendirme izlenmedi")))
+                << outcome.error.toStdString();
+            EXPECT_TRUE(outcome.error.contains(QString::fromUtf8(c.refusal)))
+                << outcome.error.toStdString();
+            EXPECT_EQ(second.requests().size(), secondBefore) << "the other host heard nothing";
         }
-        EXPECT_TRUE(outcome.error.startsWith(QStringLiteral("Yönlendirme izlenmedi")))
-            << outcome.error.toStdString();
-        EXPECT_TRUE(outcome.error.contains(QString::fromUtf8(c.refusal)))
-            << outcome.error.toStdString();
-        EXPECT_EQ(second.requests().size(), secondBefore) << "the other host heard nothing";
     }
     // The key and the password reached the first host only.
     for (const HttpStub::Request &request : second.requests()) {

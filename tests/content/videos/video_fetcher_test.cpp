@@ -5,6 +5,7 @@
 #include "tests/stubs/peak_memory.h"
 #include "tests/stubs/qt_printers.h"
 #include "tests/stubs/test_settings.h"
+#include "tests/stubs/wait_for.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
@@ -318,6 +319,37 @@ TEST_F(VideoFetcherTest, AnEndlessMirrorAnswerAtLoopbackSpeedGivesWayToTheNextMi
     EXPECT_LT(timer.elapsed(), YouTubeScraperService::kMirrorTimeoutMs);
     EXPECT_LT(test::peakMemoryBytes() - before, 100LL * 1024 * 1024);
     EXPECT_EQ(meta->title, QStringLiteral("Oynatıcı"));
+    EXPECT_EQ(meta->durationText, QStringLiteral("05:07"));
+    EXPECT_EQ(meta->viewsCount, 12);
+}
+
+TEST_F(VideoFetcherTest, AnEndlessPlayerAnswerAtLoopbackSpeedGivesWayToTheMirrors)
+{
+    // The player interface, asked with a body, sends a chunked answer that never ends as
+    // fast as the loopback takes it: its answer is cut at its cap, its connection closed,
+    // the process stays small, and the first mirror is asked within the player's limit.
+    test::FloodServer flood;
+    ASSERT_TRUE(flood.listen());
+    settings.set(QStringLiteral("videos/webBaseUrl"), flood.baseUrl().toString());
+    sources.answer(Source::Mirror1, kId,
+                   {QStringLiteral("Ayna Başlığı"), QStringLiteral("Ayna Kanalı"),
+                    QStringLiteral("Ayna açıklaması"), QStringLiteral("307"),
+                    QStringLiteral("12"), {}});
+
+    const qint64 before = test::residentMemoryBytes();
+    test::resetPeakMemory();
+    QElapsedTimer timer;
+    timer.start();
+    const auto meta = fetch(kId);
+
+    ASSERT_TRUE(meta);
+    EXPECT_EQ(sources.asked(), QList<Source>{Source::Mirror1});
+    EXPECT_LT(timer.elapsed(), YouTubeScraperService::kPlayerTimeoutMs);
+    EXPECT_EQ(flood.connections(), 1);
+    EXPECT_GT(flood.bytesSent(), YouTubeScraperService::kJsonMaxBytes);
+    EXPECT_TRUE(test::waitFor([&flood] { return flood.closed() == 1; }));
+    EXPECT_LT(test::peakMemoryBytes() - before, 100LL * 1024 * 1024);
+    EXPECT_EQ(meta->title, QStringLiteral("Ayna Başlığı"));
     EXPECT_EQ(meta->durationText, QStringLiteral("05:07"));
     EXPECT_EQ(meta->viewsCount, 12);
 }

@@ -4,10 +4,11 @@
 
 #include <curl/curl.h>
 
-namespace veltora::mail {
+namespace veltora::systemlibrary {
 
-/// libcurl, opened on the first mail: its chain of TLS, SSH, LDAP and Kerberos libraries
-/// stays out of the program's start. Raises MailException when it cannot be opened.
+/// libcurl, opened on first use (a mail, a capped upload): its chain of TLS, SSH, LDAP and
+/// Kerberos libraries stays out of the program's start. Raises std::runtime_error when it
+/// cannot be opened.
 class CurlLibrary
 {
 public:
@@ -20,6 +21,7 @@ public:
     CURLcode (*easyPerform)(CURL *handle) = nullptr;
     void (*easyCleanup)(CURL *handle) = nullptr;
     const char *(*easyStrerror)(CURLcode code) = nullptr;
+    CURLcode (*easyGetinfo)(CURL *handle, CURLINFO info, ...) = nullptr;
     curl_slist *(*slistAppend)(curl_slist *list, const char *line) = nullptr;
     void (*slistFreeAll)(curl_slist *list) = nullptr;
     curl_mime *(*mimeInit)(CURL *handle) = nullptr;
@@ -38,4 +40,4 @@ private:
     static CurlLibrary open(QString *error);
 };
 
-} // namespace veltora::mail
+} // namespace veltora::systemlibrary

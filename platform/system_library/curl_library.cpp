@@ -1,21 +1,22 @@
-#include "platform/mail/curl_library.h"
+#include "platform/system_library/curl_library.h"
 
 #include "platform/system_library/system_library.h"
 
-#include "platform/mail/mail_exception.h"
+#include <stdexcept>
 
-namespace veltora::mail {
+namespace veltora::systemlibrary {
 
 CurlLibrary CurlLibrary::open(QString *error)
 {
     CurlLibrary curl;
-    systemlibrary::SystemLibrary library(QStringLiteral("curl"), 4);
+    SystemLibrary library(QStringLiteral("curl"), 4);
     library.resolve(curl.globalInit, "curl_global_init");
     library.resolve(curl.easyInit, "curl_easy_init");
     library.resolve(curl.easySetopt, "curl_easy_setopt");
     library.resolve(curl.easyPerform, "curl_easy_perform");
     library.resolve(curl.easyCleanup, "curl_easy_cleanup");
     library.resolve(curl.easyStrerror, "curl_easy_strerror");
+    library.resolve(curl.easyGetinfo, "curl_easy_getinfo");
     library.resolve(curl.slistAppend, "curl_slist_append");
     library.resolve(curl.slistFreeAll, "curl_slist_free_all");
     library.resolve(curl.mimeInit, "curl_mime_init");
@@ -40,8 +41,8 @@ const CurlLibrary &CurlLibrary::instance()
     static QString error;
     static const CurlLibrary curl = open(&error);
     if (!error.isEmpty())
-        throw MailException(QStringLiteral("cannot open the mail library: %1").arg(error));
+        throw std::runtime_error("cannot open libcurl: " + error.toStdString());
     return curl;
 }
 
-} // namespace veltora::mail
+} // namespace veltora::systemlibrary
