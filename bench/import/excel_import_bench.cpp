@@ -2,11 +2,13 @@
 // fourth question text in formatted runs, shared strings as spreadsheet programs write
 // them) is examined by the question bank's spreadsheet tab: repair, read, row checks and
 // the preview list laid out and drawn. Prints the median and the slowest of several runs
-// and whether the median stays under 1 s. Then a 90,000-row workbook of the same shape and
-// hostile files (500,000 nested levels, a million rows, one row number repeated through a
-// 190 MB sheet, a formatting-only row at 1,048,576, floods of 6,400,000 empty cells and of
-// 3,000,000 empty shared strings): the time of each and the peak resident memory above the
-// page's idle memory, against their budgets.
+// and whether the median stays under 1 s. Then a 90,000-row workbook of the same shape, one
+// of 90,000 long rows (about 1,900 characters of sheet each, question, options and solution
+// in words drawn at random, so that it compresses as written text does), and hostile files
+// (500,000 nested levels, a million rows, one row number repeated through a 190 MB sheet, a
+// formatting-only row at 1,048,576, floods of 6,400,000 empty cells and of 3,000,000 empty
+// shared strings): the time of each and the peak resident memory above the page's idle
+// memory, against their budgets.
 
 #include "app/questions/bank/excel_import_page.h"
 #include "app/questions/bank/import_preview_list.h"
@@ -80,6 +82,51 @@ QByteArray workbook(int questions)
         rows += XlsxFixture::row(r, cells);
     }
     return XlsxFixture::workbook({{"Sorular", rows}}, shared);
+}
+
+/// Text of about `length` characters in words drawn from a small vocabulary, different for
+/// every `seed`.
+QString words(quint32 &seed, int length)
+{
+    static const QStringList vocabulary = QStringLiteral(
+        "Osmanlı devleti kuruluş dönemi aşağıdakilerden hangisi gerçekleşmiştir anayasa meclis "
+        "ekonomi coğrafya iklim nüfus göç sanayi tarım ticaret hukuk devlet yasama yürütme "
+        "yargı seçim cumhuriyet inkılap eğitim kültür sanat edebiyat anlam sayı oran problem "
+        "üçgen alan olasılık grafik denklem toplam antlaşma savaş kongre divan vakıf kanun")
+                                             .split(QLatin1Char(' '));
+    QString text;
+    while (text.size() < length) {
+        seed = seed * 1664525u + 1013904223u;
+        if (!text.isEmpty())
+            text += QLatin1Char(' ');
+        text += vocabulary.at(int((seed >> 8) % quint32(vocabulary.size())));
+    }
+    return text;
+}
+
+/// `questions` rows of about 1,900 characters of sheet each, the texts written in the rows
+/// (inline): a question of about 700 characters, five options of about 80 and a solution of
+/// about 150.
+QByteArray longRowsWorkbook(int questions)
+{
+    QByteArray rows = XlsxFixture::row(1, {XlsxFixture::inlineCell("A1", QStringLiteral("No")),
+                                           XlsxFixture::inlineCell("B1", QStringLiteral("Soru"))});
+    quint32 seed = 55;
+    for (int r = 2; r <= questions + 1; ++r) {
+        const QString ref = QString::number(r);
+        QList<QByteArray> cells{XlsxFixture::numberCell("A" + ref, QString::number(r - 1)),
+                                XlsxFixture::inlineCell("B" + ref, QString::number(r - 1)
+                                                                       + QStringLiteral(". ")
+                                                                       + words(seed, 700))};
+        for (int o = 0; o < 5; ++o) {
+            const QString column(QChar(u'D' + o));
+            cells.append(XlsxFixture::inlineCell(column + ref, words(seed, 80)));
+        }
+        cells.append(XlsxFixture::inlineCell("I" + ref, QString(QChar(u'A' + r % 5))));
+        cells.append(XlsxFixture::inlineCell("J" + ref, words(seed, 150)));
+        rows += XlsxFixture::row(r, cells);
+    }
+    return XlsxFixture::workbook({{"Sorular", rows}});
 }
 
 QByteArray withSheet(const QByteArray &sheetXml, bool stored = false)
@@ -166,6 +213,7 @@ int main(int argc, char **argv)
     };
     std::vector<Case> cases;
     cases.push_back({"90000 rows", workbook(kLargeRows), false, 10000, 300});
+    cases.push_back({"90000 rows of 1900 chars", longRowsWorkbook(kLargeRows), false, 10000, 300});
     cases.push_back({"500000 nested levels", withSheet(XlsxFixture::deepNesting(500000), true), true,
                      2000, 100});
     cases.push_back({"a million rows", withSheet(XlsxFixture::manyRows(1000000, false)), true,
