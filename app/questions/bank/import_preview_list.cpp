@@ -11,6 +11,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 namespace veltora::questions {
 
@@ -43,15 +44,6 @@ QFont smallFont(int weight = QFont::Normal)
 QFont badgeFont()
 {
     return ui::Theme::bodyFont(11, QFont::Bold);
-}
-
-int wrappedHeight(const QFont &font, int width, const QString &text)
-{
-    if (text.isEmpty())
-        return QFontMetrics(font).height();
-    return QFontMetrics(font)
-        .boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text)
-        .height();
 }
 
 QString typeLabel(const TestQuestion &question)
@@ -109,18 +101,17 @@ ImportPreviewList::CardLayout ImportPreviewList::layoutCard(int index, int width
     const int inner = qMax(40, width - 2 * kPadding);
     CardLayout layout;
     int y = kPadding + kBadgeHeight + kLineGap;
-    const int questionHeight = wrappedHeight(questionFont(), inner, question.questionText);
+    const int questionHeight = m_questionText.height(question.questionText, inner);
     layout.question = QRect(kPadding, y, inner, questionHeight);
     y += questionHeight + kLineGap;
     if (question.type == QuestionType::multipleChoice) {
-        const QFontMetrics metrics(smallFont(QFont::Bold));
         int x = kPadding;
         for (int i = 0; i < question.options.size(); ++i) {
             const bool correct = i == question.correctOptionIndex;
             const QString text = (correct ? QStringLiteral("✓ ") : QString())
                                  + optionText(question, i);
             // A little slack past the text: the check mark may come from a fallback font.
-            const int chipWidth = qMin(inner, metrics.horizontalAdvance(text) + 32);
+            const int chipWidth = qMin(inner, int(std::ceil(m_boldText.advance(text))) + 32);
             if (x > kPadding && x + chipWidth > kPadding + inner) {
                 x = kPadding;
                 y += kChipHeight + kChipGap;
@@ -131,13 +122,14 @@ ImportPreviewList::CardLayout ImportPreviewList::layoutCard(int index, int width
         y += kChipHeight + kLineGap;
     } else {
         const QString answer = QStringLiteral("Doğru Sayısal Cevap: ") + question.correctAnswer;
-        const int answerHeight = wrappedHeight(smallFont(QFont::Bold), inner, answer);
+        const int answerHeight = m_boldText.height(answer, inner);
         layout.answer = QRect(kPadding, y, inner, answerHeight);
         y += answerHeight + kLineGap;
     }
     if (!question.solutionText.isEmpty()) {
-        const int solutionHeight = wrappedHeight(smallFont(), inner,
-                                                 QStringLiteral("Çözüm: ") + question.solutionText);
+        const int solutionHeight = m_plainText.height(QStringLiteral("Çözüm: ")
+                                                          + question.solutionText,
+                                                      inner);
         layout.solution = QRect(kPadding, y, inner, solutionHeight);
         y += solutionHeight + kLineGap;
     }
@@ -145,8 +137,19 @@ ImportPreviewList::CardLayout ImportPreviewList::layoutCard(int index, int width
     return layout;
 }
 
+void ImportPreviewList::useThemeFonts()
+{
+    if (m_questionText.font() != questionFont())
+        m_questionText = PreviewText(questionFont());
+    if (m_boldText.font() != smallFont(QFont::Bold))
+        m_boldText = PreviewText(smallFont(QFont::Bold));
+    if (m_plainText.font() != smallFont())
+        m_plainText = PreviewText(smallFont());
+}
+
 void ImportPreviewList::relayout()
 {
+    useThemeFonts();
     const int w = width();
     if (w == m_laidOutWidth)
         return;
@@ -227,9 +230,8 @@ void ImportPreviewList::paintCard(QPainter &painter, int index, const QRect &rec
     ui::MaterialIcon::paint(&painter, remove, QStringLiteral("delete_outline"), ui::Theme::red(),
                             22);
 
-    painter.setFont(questionFont());
     painter.setPen(ui::Theme::text());
-    painter.drawText(layout.question, Qt::TextWordWrap, question.questionText);
+    m_questionText.draw(painter, layout.question, question.questionText);
 
     painter.setFont(smallFont(QFont::Bold));
     for (const Chip &chip : layout.chips) {
@@ -246,15 +248,13 @@ void ImportPreviewList::paintCard(QPainter &painter, int index, const QRect &rec
                          QFontMetrics(font).elidedText(chip.text, Qt::ElideRight, text.width()));
     }
     if (!layout.answer.isNull()) {
-        painter.setFont(smallFont(QFont::Bold));
         painter.setPen(ui::Theme::orange());
-        painter.drawText(layout.answer, Qt::TextWordWrap,
-                         QStringLiteral("Doğru Sayısal Cevap: ") + question.correctAnswer);
+        m_boldText.draw(painter, layout.answer,
+                        QStringLiteral("Doğru Sayısal Cevap: ") + question.correctAnswer);
     }
     if (!layout.solution.isNull()) {
-        painter.setFont(smallFont());
         painter.setPen(ui::Theme::textTertiary());
-        painter.drawText(layout.solution, Qt::TextWordWrap,
+        m_plainText.draw(painter, layout.solution,
                          QStringLiteral("Çözüm: ") + question.solutionText);
     }
     painter.restore();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/questions/bank/imported_question.h"
+#include "app/questions/bank/preview_text.h"
 
 #include <QList>
 #include <QWidget>
@@ -59,6 +60,8 @@ private:
         QRect solution;
     };
     CardLayout layoutCard(int index, int width) const;
+    /// The texts in the fonts of the theme, measured afresh when those change.
+    void useThemeFonts();
     void relayout();
     int indexAt(int y) const;
     void paintCard(QPainter &painter, int index, const QRect &rect) const;
@@ -66,6 +69,10 @@ private:
     QList<ImportedQuestion> m_questions;
     QList<int> m_tops; ///< the top of each card; one more entry for the end
     int m_laidOutWidth = -1;
+    // Laid out when cards are measured and again when they are drawn, in the same lines.
+    mutable PreviewText m_questionText;
+    mutable PreviewText m_boldText;
+    mutable PreviewText m_plainText;
 };
 
 } // namespace veltora::questions
