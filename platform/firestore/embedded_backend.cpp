@@ -4,6 +4,7 @@
 #include "platform/store_file/store_damage.h"
 
 #include <QCoroFuture>
+#include <QPromise>
 #include <QFileInfo>
 #include <QPointer>
 #include <QScopeGuard>
@@ -55,6 +56,8 @@ EmbeddedBackend::EmbeddedBackend(const QString &path, QObject *parent)
 {
     m_worker.setMaxThreadCount(1);
     m_worker.setExpiryTimeout(-1);
+    m_counter.setMaxThreadCount(1);
+    m_counter.setExpiryTimeout(-1);
     m_pollTimer.setInterval(pollIntervalMs);
     connect(&m_pollTimer, &QTimer::timeout, this, &EmbeddedBackend::poll);
     m_settleTimer.setSingleShot(true);
@@ -81,7 +84,18 @@ EmbeddedBackend::EmbeddedBackend(const QString &path, QObject *parent)
 
 EmbeddedBackend::~EmbeddedBackend()
 {
+    // No whole count starts from now on, and the one under way is cut short: no one waits
+    // for live counts any more, and a count query on its way answers that the store is
+    // closed.
+    {
+        QMutexLocker lock(&m_countMutex);
+        m_stopping = true;
+        if (m_countStore)
+            m_countStore->interrupt();
+    }
+    m_counter.waitForDone();
     // Closed before the worker's connection, which as the last one takes the log away.
+    m_countStore.reset();
     m_reader.reset();
     m_pollTimer.stop();
     m_settleTimer.stop();
@@ -92,6 +106,7 @@ EmbeddedBackend::~EmbeddedBackend()
     EmbeddedStore *store = m_store.get();
     m_worker.start([store] { store->close(); });
     m_worker.waitForDone();
+    m_counter.waitForDone();
 }
 
 QString EmbeddedBackend::defaultPath()
@@ -168,12 +183,74 @@ QCoro::Task<QuerySnapshot> EmbeddedBackend::runQuery(QueryDefinition query)
 
 QCoro::Task<qint64> EmbeddedBackend::runCount(QueryDefinition query)
 {
-    EmbeddedStore *store = m_store.get();
-    QFuture<Outcome<qint64>> future = onWorker<qint64>(&m_worker, [store, query] {
-        return store->runCount(query);
-    });
+    if (storefile::StoreDamage::isReported(m_path)) {
+        // Told by the worker, as every read's.
+        EmbeddedStore *store = m_store.get();
+        QFuture<Outcome<qint64>> future = onWorker<qint64>(&m_worker, [store, query] {
+            return store->runCount(query);
+        });
+        const Outcome<qint64> out = co_await future;
+        co_return valueOrRaise(out);
+    }
+    // Counted beside the worker, so that reads queued there do not wait for it.
+    auto promise = std::make_shared<QPromise<Outcome<qint64>>>();
+    QFuture<Outcome<qint64>> future = promise->future();
+    promise->start();
+    auto count = [promise, query](EmbeddedStore *counter) {
+        Outcome<qint64> out;
+        if (!counter) {
+            out.error = FirestoreException(QStringLiteral("unavailable"),
+                                           QStringLiteral("Veritabanı kapalı."));
+        } else {
+            WholeCount whole;
+            whole.watch.query = query;
+            const CountDelivery answer = counted(*counter, {whole}).answers.constFirst();
+            if (answer.error)
+                out.error = answer.error;
+            else
+                out.value = answer.count;
+        }
+        promise->addResult(out);
+        promise->finish();
+    };
+    // A count sees every write made before it: one still on its way is done first.
+    if (m_writesOnTheWay.load(std::memory_order_acquire) != 0)
+        m_worker.start([this, count] { beside(count); });
+    else
+        beside(count);
     const Outcome<qint64> out = co_await future;
     co_return valueOrRaise(out);
+}
+
+void EmbeddedBackend::beside(std::function<void(EmbeddedStore *)> job)
+{
+    m_counter.start([this, job = std::move(job)] {
+        EmbeddedStore *store = counter();
+        if (store || m_stopping.load()) {
+            job(store);
+            return;
+        }
+        // No connection of its own: the worker counts with the store's.
+        EmbeddedStore *own = m_store.get();
+        m_worker.start([own, job] { job(own); });
+    });
+}
+
+EmbeddedStore *EmbeddedBackend::counter()
+{
+    QMutexLocker lock(&m_countMutex);
+    if (m_stopping.load())
+        return nullptr;
+    if (!m_countStore && !m_counterFailed.load()) {
+        auto store = std::make_unique<EmbeddedStore>();
+        try {
+            store->openReader(m_path, EmbeddedStore::busyTimeoutMs);
+            m_countStore = std::move(store);
+        } catch (const FirestoreException &) {
+            m_counterFailed = true;
+        }
+    }
+    return m_countStore.get();
 }
 
 QCoro::Task<void> EmbeddedBackend::commit(QList<Write> writes)
@@ -186,16 +263,16 @@ QCoro::Task<void> EmbeddedBackend::commit(QList<Write> writes)
                 [this] { m_writesOnTheWay.fetch_sub(1, std::memory_order_acq_rel); });
             store->commit(writes);
         }
-        const qint64 commit = ++m_commits;
         // The caller's answer does not wait for the listeners: their news is the next job
         // of the worker, queued before the caller can make another call.
-        m_worker.start([this, store, commit, changed = store->takeCommitted()] {
+        m_worker.start([this, store, sequence = store->committedSequence(),
+                        changed = store->takeCommitted()] {
             try {
                 post(store->refresh());
             } catch (const std::exception &) {
                 // The next poll tries again.
             }
-            recount(&changed, commit);
+            recount(&changed, sequence);
         });
         return true;
     });
@@ -338,7 +415,7 @@ void EmbeddedBackend::poll()
         try {
             if (store->changedElsewhere()) {
                 deliveries = store->refresh();
-                recount(nullptr);
+                recount(nullptr, store->lastSequence());
             }
         } catch (const std::exception &) {
             // Tried again on the next tick.

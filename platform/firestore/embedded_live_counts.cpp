@@ -1,7 +1,12 @@
-// The embedded backend's live counts and summaries: counted by the store on its worker
-// (without reading documents), or summarised there from the fields they read, again after
-// each commit that writes into the collection.
+// The embedded backend's live counts, totals and summaries: counted whole beside the worker,
+// on a thread with a connection of its own (without reading documents where the index rows
+// decide), or summarised there from the fields they read; a count is then kept up from this
+// program's commits on the worker, the others made whole again after each commit into the
+// collection.
 #include "platform/firestore/embedded_backend.h"
+
+#include "platform/firestore/test_hook.h"
+#include "platform/store_file/store_damage.h"
 
 #include <QPointer>
 
@@ -10,6 +15,8 @@
 namespace veltora::firestore {
 
 namespace {
+
+TestHook s_beforeWholeCount;
 
 /// Whether the document at `path` belongs to the collection (or collection group) that
 /// `query` reads.
@@ -69,51 +76,133 @@ int EmbeddedBackend::startCount(CountCallbacks callbacks, CountWatch watch)
 {
     const int id = ++m_nextListenerId;
     m_countListeners.insert(id, std::move(callbacks));
+    // Counted whole after every commit handed to the worker before it (see settle).
     m_worker.start([this, id, watch = std::move(watch)] {
         m_countWatches.insert(id, watch);
-        CountDelivery first;
-        first.id = id;
-        update(m_countWatches[id], first); // the first is always news
-        if (first.error)
-            m_countWatches.remove(id);
-        QMetaObject::invokeMethod(
-            this, [this, first] { deliverCounts({first}); }, Qt::QueuedConnection);
+        countWhole({id});
     });
     followOthers();
     return id;
 }
 
-bool EmbeddedBackend::update(CountWatch &watch, CountDelivery &delivery)
+void EmbeddedBackend::countWhole(const QList<int> &ids)
 {
+    if (m_stopping.load())
+        return;
+    QList<WholeCount> counts;
+    for (int id : ids) {
+        const auto it = m_countWatches.find(id);
+        if (it == m_countWatches.end())
+            continue;
+        it->counting = true;
+        it->since.clear();
+        counts.append({id, it.value()});
+    }
+    if (counts.isEmpty())
+        return;
+    // A known damage of the file is told by the worker, as every read's.
+    if (storefile::StoreDamage::isReported(m_path)) {
+        settle(counted(*m_store, counts));
+        return;
+    }
+    beside([this, counts](EmbeddedStore *store) {
+        if (!store)
+            return; // going away: no one waits for the answers
+        const WholeCounted answers = counted(*store, counts);
+        m_worker.start([this, answers] { settle(answers); });
+    });
+}
+
+EmbeddedBackend::WholeCounted EmbeddedBackend::counted(EmbeddedStore &store,
+                                                       const QList<WholeCount> &counts)
+{
+    WholeCounted out;
+    for (const WholeCount &c : counts) {
+        CountDelivery answer;
+        answer.id = c.id;
+        out.answers.append(answer);
+    }
+    const auto failed = [](CountDelivery &answer, const std::exception &e) {
+        const auto *known = dynamic_cast<const FirestoreException *>(&e);
+        answer.error = known ? *known
+                             : FirestoreException(QStringLiteral("internal"),
+                                                  QString::fromUtf8(e.what()));
+    };
     try {
+        out.sequence = store.readAtOnce([&] {
+            s_beforeWholeCount.run();
+            for (qsizetype i = 0; i < counts.size(); ++i) {
+                const CountWatch &watch = counts.at(i).watch;
+                CountDelivery &answer = out.answers[i];
+                try {
+                    if (watch.totals)
+                        answer.summary = QVariant::fromValue(store.runTotals(watch.query,
+                                                                             *watch.totals));
+                    else if (watch.summarise)
+                        answer.summary = watch.summarise(store.runProjected(watch.query,
+                                                                            watch.fields));
+                    else
+                        answer.count = store.runCount(watch.query);
+                } catch (const std::exception &e) {
+                    failed(answer, e);
+                }
+            }
+        });
+    } catch (const std::exception &e) {
+        for (CountDelivery &answer : out.answers)
+            failed(answer, e);
+    }
+    return out;
+}
+
+void EmbeddedBackend::settle(const WholeCounted &counted)
+{
+    QList<CountDelivery> deliveries;
+    QList<int> again;
+    for (CountDelivery answer : counted.answers) {
+        const auto it = m_countWatches.find(answer.id);
+        if (it == m_countWatches.end())
+            continue; // removed meanwhile
+        CountWatch &watch = it.value();
+        watch.counting = false;
+        const auto since = std::exchange(watch.since, {});
+        if (answer.error) {
+            m_countWatches.erase(it);
+            deliveries.append(answer);
+            continue;
+        }
+        // Other programs' commits it may have missed, or this object's that it did not
+        // see and that cannot be added: counted again once this answer is handed on.
+        bool stale = watch.wanted > counted.sequence;
+        watch.through = counted.sequence;
+        for (const auto &[sequence, change] : since) {
+            if (sequence <= counted.sequence)
+                continue; // seen by the count
+            watch.through = std::max(watch.through, sequence);
+            if (change)
+                answer.count += *change;
+            else
+                stale = true;
+        }
+        if (stale)
+            again.append(answer.id);
+        bool news = true;
         if (watch.totals) {
-            Totals totals = m_store->runTotals(watch.query, *watch.totals);
-            if (watch.lastTotals && *watch.lastTotals == totals)
-                return false;
-            delivery.summary = QVariant::fromValue(totals);
+            Totals totals = answer.summary.value<Totals>();
+            news = !watch.lastTotals || !(*watch.lastTotals == totals);
             watch.lastTotals = std::move(totals);
         } else if (watch.summarise) {
-            const QVariant summary = watch.summarise(m_store->runProjected(watch.query,
-                                                                           watch.fields));
-            if (watch.lastSummary.isValid() && summary == watch.lastSummary)
-                return false;
-            watch.lastSummary = summary;
-            delivery.summary = summary;
+            news = !watch.lastSummary.isValid() || !(answer.summary == watch.lastSummary);
+            watch.lastSummary = answer.summary;
         } else {
-            watch.countedAt = m_commits;
-            const qint64 count = m_store->runCount(watch.query);
-            if (count == watch.last)
-                return false;
-            watch.last = count;
-            delivery.count = count;
+            news = answer.count != watch.last;
+            watch.last = answer.count;
         }
-    } catch (const FirestoreException &e) {
-        delivery.error = e;
-    } catch (const std::exception &e) {
-        delivery.error = FirestoreException(QStringLiteral("internal"),
-                                            QString::fromUtf8(e.what()));
+        if (news)
+            deliveries.append(answer);
     }
-    return true;
+    postCounts(deliveries);
+    countWhole(again);
 }
 
 std::optional<qint64> EmbeddedBackend::countChange(
@@ -136,37 +225,55 @@ std::optional<qint64> EmbeddedBackend::countChange(
 }
 
 void EmbeddedBackend::recount(const QList<EmbeddedStore::CommittedDocument> *changed,
-                              qint64 commit)
+                              qint64 sequence)
 {
+    QList<int> ids = m_countWatches.keys();
+    std::sort(ids.begin(), ids.end());
     QList<CountDelivery> deliveries;
-    for (auto it = m_countWatches.begin(); it != m_countWatches.end();) {
-        CountWatch &watch = it.value();
-        bool touched = changed == nullptr;
+    QList<int> whole;
+    for (int id : std::as_const(ids)) {
+        CountWatch &watch = m_countWatches[id];
+        if (!changed) {
+            // Another program's commits: not told apart, the count is made whole again.
+            watch.wanted = std::max(watch.wanted, sequence);
+            if (!watch.counting)
+                whole.append(id);
+            continue;
+        }
+        bool touched = false;
         for (qsizetype i = 0; !touched && i < changed->size(); ++i)
             touched = touches(watch.query, changed->at(i).path);
+        if (!touched)
+            continue;
+        const std::optional<qint64> change = watch.plainCount()
+                                                 ? countChange(watch.query, *changed)
+                                                 : std::nullopt;
+        if (watch.counting) {
+            // Whether the count on its way saw the commit is known when it comes back.
+            watch.since.append({sequence, change});
+            continue;
+        }
+        if (sequence <= watch.through)
+            continue; // counted whole since the commit: it holds its documents
+        if (!change) {
+            whole.append(id);
+            continue;
+        }
+        watch.through = sequence;
+        if (*change == 0)
+            continue;
+        watch.last += *change;
         CountDelivery delivery;
-        delivery.id = it.key();
-        // A count made whole since the commit already holds its documents.
-        if (!touched || (changed && watch.countedAt >= commit)) {
-            ++it;
-            continue;
-        }
-        const bool plainCount = !watch.totals && !watch.summarise && watch.last >= 0;
-        if (const std::optional<qint64> change
-            = plainCount && changed ? countChange(watch.query, *changed) : std::nullopt) {
-            if (*change == 0) {
-                ++it;
-                continue;
-            }
-            watch.last += *change;
-            delivery.count = watch.last;
-        } else if (!update(watch, delivery)) {
-            ++it;
-            continue;
-        }
-        it = delivery.error ? m_countWatches.erase(it) : std::next(it);
+        delivery.id = id;
+        delivery.count = watch.last;
         deliveries.append(delivery);
     }
+    postCounts(deliveries);
+    countWhole(whole);
+}
+
+void EmbeddedBackend::postCounts(QList<CountDelivery> deliveries)
+{
     if (deliveries.isEmpty())
         return;
     // In the order the counts were asked for, as the other listeners are.
@@ -174,6 +281,11 @@ void EmbeddedBackend::recount(const QList<EmbeddedStore::CommittedDocument> *cha
               [](const CountDelivery &a, const CountDelivery &b) { return a.id < b.id; });
     QMetaObject::invokeMethod(
         this, [this, deliveries] { deliverCounts(deliveries); }, Qt::QueuedConnection);
+}
+
+void EmbeddedBackend::setBeforeWholeCount(std::function<void()> hook)
+{
+    s_beforeWholeCount.set(std::move(hook));
 }
 
 void EmbeddedBackend::deliverCounts(const QList<CountDelivery> &deliveries)

@@ -30,6 +30,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -755,6 +756,9 @@ bool isBusy(int rc)
 template<typename Body>
 auto inTransaction(sqlite3 *db, const char *begin, qint64 waitMs, Body body)
 {
+    // A read inside a read already open joins it: both see the same moment of the file.
+    if (!sqlite3_get_autocommit(db) && std::strcmp(begin, "BEGIN") == 0)
+        return body();
     QElapsedTimer waited;
     waited.start();
     for (int pauseMs = 1;; pauseMs = std::min(pauseMs * 2, 50)) {
@@ -1719,7 +1723,7 @@ DocumentSnapshot EmbeddedStore::documentInTransaction(const QString &path)
                             fromNanoseconds(doc->updateTime));
 }
 
-void EmbeddedStore::openReader(const QString &path)
+void EmbeddedStore::openReader(const QString &path, int waitMs)
 {
     close();
     const QByteArray name = path.toUtf8();
@@ -1734,6 +1738,26 @@ void EmbeddedStore::openReader(const QString &path)
     m_path = path;
     SqliteStatement::keepStatements(m_db);
     setCacheSize(m_db, readCacheKiB);
+    sqlite3_busy_timeout(m_db, waitMs);
+}
+
+void EmbeddedStore::interrupt()
+{
+    if (m_db)
+        sqlite3_interrupt(m_db);
+}
+
+qint64 EmbeddedStore::readAtOnce(const std::function<void()> &read)
+{
+    requireOpen();
+    return guarded([&] {
+        return inTransaction(m_db, "BEGIN", [&] {
+            // The moment is taken by the first read.
+            const qint64 sequence = lastSequence();
+            read();
+            return sequence;
+        });
+    });
 }
 
 std::optional<DocumentSnapshot> EmbeddedStore::lookupDocument(const QString &path)
@@ -2737,6 +2761,7 @@ void EmbeddedStore::commitInTransaction(const QList<Write> &writes)
     });
     m_committed.clear();
     QList<CommittedDocument> committed;
+    qint64 sequence = 0;
     inTransaction(m_db, "BEGIN IMMEDIATE", commitWaitMs, [&] {
         const qint64 now = nextCommitTime();
         const Timestamp serverTime = fromNanoseconds(now);
@@ -2832,11 +2857,13 @@ void EmbeddedStore::commitInTransaction(const QList<Write> &writes)
             count.bind(1, it.key()).bind(2, it.value()).exec();
             count.reset();
         }
+        sequence = lastSequence();
         SqliteStatement prune(m_db, QStringLiteral("DELETE FROM changes WHERE seq <= ?"));
-        prune.bind(1, lastSequence() - changeLogLength).exec();
+        prune.bind(1, sequence - changeLogLength).exec();
     });
     m_newFieldIds.clear();
     m_committed = std::move(committed);
+    m_committedSequence = sequence;
 }
 
 bool EmbeddedStore::countsDocument(const QueryDefinition &query, const DocumentSnapshot &doc)

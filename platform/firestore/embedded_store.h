@@ -96,10 +96,17 @@ public:
     void close();
     QString path() const { return m_path; }
 
-    /// Opens `path`, a file that an open store of this program has accepted, read-only
-    /// and without waiting for any lock: for lookupDocument() and lookup() on a thread
-    /// other than the worker's.
-    void openReader(const QString &path);
+    /// Opens `path`, a file that an open store of this program has accepted, read-only:
+    /// for lookupDocument() and lookup() on a thread other than the worker's (without
+    /// waiting for any lock), or for counts beside the worker (`waitMs`: how long a read
+    /// waits for a lock, as the worker's connection does).
+    void openReader(const QString &path, int waitMs = 0);
+    /// Cuts short what the connection is doing now, from any thread: the call raises.
+    void interrupt();
+    /// Runs `read` (counts, queries and totals of this store) in one read transaction, so
+    /// that all of it sees one moment of the file; answers the change log's last sequence
+    /// at that moment: every commit up to it is seen, none after it.
+    qint64 readAtOnce(const std::function<void()> &read);
     /// At most this many documents are looked up by lookup().
     static constexpr int lookupLimit = 16;
     /// The document at `path`, when it is missing or stored small; none when it is large
@@ -156,6 +163,9 @@ public:
     void commit(const QList<Write> &writes);
     /// The documents the last commit of this store changed (each once); empty afterwards.
     QList<CommittedDocument> takeCommitted() { return std::exchange(m_committed, {}); }
+    /// The change log's last sequence as the last commit of this store left it: a read
+    /// of the file (readAtOnce) sees that commit when its sequence is at least this.
+    qint64 committedSequence() const { return m_committedSequence; }
     /// Whether `doc` is one of the documents `query` matches (its limit left aside), as
     /// the store's queries and counts answer: for counts kept up from commits.
     static bool countsDocument(const QueryDefinition &query, const DocumentSnapshot &doc);
@@ -166,6 +176,9 @@ public:
     bool hasListeners() const { return !m_listeners.isEmpty(); }
     /// Whether another connection has committed since the last call.
     bool changedElsewhere();
+    /// The change log's last sequence as the file has it now: every commit so far is at
+    /// or below it.
+    qint64 lastSequence();
     /// Re-evaluates the listeners whose documents were written since the last call and
     /// answers those whose results changed, in listener order.
     QList<Delivery> refresh();
@@ -334,7 +347,6 @@ private:
             throw;
         }
     }
-    qint64 lastSequence();
     /// Whether the check of the whole file that runs beside the store found damage.
     bool checkFoundDamage() const;
     /// After each commit of the connection, with the frames its log now holds: asks for
@@ -377,6 +389,7 @@ private:
     QHash<int, Listener> m_listeners;
     QList<int> m_listenerOrder;
     QList<CommittedDocument> m_committed;
+    qint64 m_committedSequence = 0;
 };
 
 } // namespace veltora::firestore
