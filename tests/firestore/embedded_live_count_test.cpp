@@ -30,7 +30,7 @@ bool waitUntil(const std::function<bool()> &condition)
     return true;
 }
 
-// The embedded store counts on its worker: no document reaches the listener's thread,
+// The embedded store counts beside its listeners: no document reaches their thread,
 // and its listener registry holds a count, not a query.
 TEST(EmbeddedLiveCount, FollowsCommitsOfThisAndAnotherConnectionWithoutAQueryListener)
 {
@@ -315,11 +315,11 @@ TEST(EmbeddedLiveCount, AnOrderedCountLeavesOutDocumentsWithoutTheOrderingField)
               101);
 }
 
-// A summary is made on the store's worker from the asked fields alone, again after each
-// commit into the collection, and delivered only when it changes.
-TEST(EmbeddedLiveSummary, SummarisesOnTheWorkerFromTheAskedFieldsOnly)
+// A summary is made off the listener's thread from the asked fields alone, again after
+// each commit into the collection, and delivered only when it changes.
+TEST(EmbeddedLiveSummary, SummarisesOffTheListenersThreadFromTheAskedFieldsOnly)
 {
-    // Made before the store, whose worker the summary runs on: they outlive it.
+    // Made before the store, whose threads the summary runs on: they outlive it.
     std::atomic<bool> onListenerThread = false;
     std::atomic<bool> readOtherFields = false;
     QThread *listenerThread = QThread::currentThread();
