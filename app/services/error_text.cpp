@@ -66,10 +66,24 @@ QString ErrorText::sentence(const QString &code)
          QStringLiteral("Hesap servisine ulaşılamadı; bağlantınızı denetleyin.")},
         {QStringLiteral("invalid-api-key"),
          QStringLiteral("Hesap servisi ayarlardaki API anahtarını kabul etmedi.")},
-                {QStringLiteral("requires-recent-login"),
+        {QStringLiteral("requires-recent-login"),
          QStringLiteral("Bu işlem için yeniden giriş yapmanız gerekiyor.")},
     };
     return sentences.value(code, QStringLiteral("Servis beklenmeyen bir hata bildirdi."));
+}
+
+QString ErrorText::missingProject()
+{
+    const core::DefaultApp *app = core::DefaultApp::instance();
+    const QString id = app ? app->options().projectId : QString();
+    return QStringLiteral("Ayarlardaki bulut projesi%1 bulunamadı ya da veritabanı yok; proje "
+                          "kimliğini denetleyin.")
+        .arg(id.isEmpty() ? QString() : QStringLiteral(" (") + id + QLatin1Char(')'));
+}
+
+QString ErrorText::databaseUnreachable()
+{
+    return QStringLiteral("Veritabanına ulaşılamıyor. Veritabanının yanıtı bekleniyor…");
 }
 
 QString ErrorText::of(const std::exception &error)
@@ -82,6 +96,8 @@ QString ErrorText::of(const std::exception &error, bool cloud)
 {
     if (const auto *db = dynamic_cast<const firestore::FirestoreException *>(&error)) {
         qDebug().noquote() << "⚠️ Hata ayrıntısı: " + db->text();
+        if (cloud && db->isMissingProject())
+            return missingProject();
         return cloud ? serviceText(db->code(), db->message()) : db->message();
     }
     if (const auto *auth = dynamic_cast<const auth::AuthException *>(&error)) {

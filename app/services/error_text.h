@@ -23,6 +23,10 @@ public:
     static QString forLog(const std::exception &error);
     /// The short Turkish sentence for an error code of the cloud services.
     static QString sentence(const QString &code);
+    /// What staff see when the database says the configured project does not exist.
+    static QString missingProject();
+    /// What staff see while the database cannot be reached.
+    static QString databaseUnreachable();
 };
 
 } // namespace veltora::services

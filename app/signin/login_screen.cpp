@@ -164,6 +164,19 @@ LoginScreen::LoginScreen(const session::PeriodicTimerFactory &timers, QWidget *p
     auto *pageColumn = new QVBoxLayout(page);
     pageColumn->setContentsMargins(24, 24, 24, 24);
     pageColumn->addStretch(1);
+    // What the cloud database's state stops: no sign-in gets through while it is out of
+    // reach or its project is not there.
+    m_databaseLine = new QLabel(page);
+    m_databaseLine->setObjectName(QStringLiteral("databaseLine"));
+    m_databaseLine->setTextFormat(Qt::PlainText);
+    m_databaseLine->setWordWrap(true);
+    m_databaseLine->setAlignment(Qt::AlignCenter);
+    m_databaseLine->setFont(ui::Theme::bodyFont(13, QFont::DemiBold));
+    m_databaseLine->setStyleSheet(QStringLiteral("QLabel#databaseLine { color: %1; }")
+                                      .arg(ui::Theme::css(ui::Theme::amber())));
+    m_databaseLine->hide();
+    pageColumn->addWidget(m_databaseLine);
+    pageColumn->addSpacing(12);
     auto *pageRow = new QHBoxLayout;
     pageRow->addStretch(1);
 
@@ -201,12 +214,32 @@ LoginScreen::LoginScreen(const session::PeriodicTimerFactory &timers, QWidget *p
     // frame, and the picture complete only then.
     m_qr->start();
     applyLayout(true);
+    if (services::Backends::hasDatabase()) {
+        firestore::FirestoreBackend *backend = services::Backends::database().backend();
+        connect(backend, &firestore::FirestoreBackend::connectionChanged, this,
+                &LoginScreen::showDatabaseState);
+    }
+    showDatabaseState();
 
     loadRememberedEmail();
     initLoginState();
 }
 
 LoginScreen::~LoginScreen() = default;
+
+void LoginScreen::showDatabaseState()
+{
+    QString text;
+    if (services::Backends::hasDatabase()) {
+        const firestore::FirestoreBackend *backend = services::Backends::database().backend();
+        if (backend->isProjectMissing())
+            text = services::ErrorText::missingProject();
+        else if (!backend->isReachable())
+            text = services::ErrorText::databaseUnreachable();
+    }
+    m_databaseLine->setText(text);
+    m_databaseLine->setVisible(!text.isEmpty());
+}
 
 void LoginScreen::prepareIcons()
 {

@@ -68,6 +68,9 @@ public:
                          QWidget *parent = nullptr);
     ~LoginScreen() override;
 
+    /// The line that says the cloud database is out of reach or its project missing.
+    QLabel *databaseLine() const { return m_databaseLine; }
+
     /// Draws the icons of the screen's first frame on a worker (ui::MaterialIcon::prepare),
     /// to be ready when the screen is built.
     static void prepareIcons();
@@ -136,6 +139,8 @@ private:
     void showUpdateDialogOnLogin(const UpdateCheck::Offer &offer);
 
     void showSnackBar(const QString &text, Tone tone);
+    /// The line over the card: the database out of reach, or its project missing.
+    void showDatabaseState();
     static void recordAuditLog(const AuditLogEntry &entry);
 
     session::PeriodicTimerFactory m_timers;
@@ -175,6 +180,7 @@ private:
     QrCodeView *m_qrView = nullptr;
     QLabel *m_qrChip = nullptr;
     QPushButton *m_qrRefreshButton = nullptr;
+    QLabel *m_databaseLine = nullptr;
 };
 
 } // namespace veltora::signin

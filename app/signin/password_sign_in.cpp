@@ -200,6 +200,18 @@ QCoro::Task<void> PasswordSignIn::signIn(QString typedEmail, QString typedPasswo
     } catch (const auth::AuthException &e) {
         if (self)
             emit self->notice(authErrorMessage(e.code(), e.message()), SignInTone::Red);
+    } catch (const firestore::FirestoreException &e) {
+        // The account service took the password but the project has no database for it
+        // (a wrong project id): said as such, and the account is not left signed in.
+        if (e.isMissingProject()) {
+            if (self)
+                emit self->notice(services::ErrorText::of(e), SignInTone::Red);
+            signOutQuietly();
+        } else if (self) {
+            emit self->notice(QStringLiteral("Bir bağlantı hatası oluştu: ")
+                                  + services::ErrorText::of(e),
+                              SignInTone::Red);
+        }
     } catch (const std::exception &e) {
         if (self)
             emit self->notice(QStringLiteral("Bir bağlantı hatası oluştu: ")
@@ -209,6 +221,16 @@ QCoro::Task<void> PasswordSignIn::signIn(QString typedEmail, QString typedPasswo
     if (self) {
         self->m_isLoading = false;
         emit self->changed();
+    }
+}
+
+QCoro::Task<void> PasswordSignIn::signOutQuietly()
+{
+    try {
+        auto signOut = services::Backends::accounts().signOut();
+        co_await signOut;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ Oturum kapatılamadı:" << services::ErrorText::forLog(e);
     }
 }
 

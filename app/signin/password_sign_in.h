@@ -81,6 +81,8 @@ signals:
     void secondStepEnded();
 
 private:
+    /// Signs the account out, a failure written to the debug log only.
+    static QCoro::Task<void> signOutQuietly();
     void startResendCooldown();
 
     session::PeriodicTimerFactory m_timers;

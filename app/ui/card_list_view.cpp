@@ -416,8 +416,10 @@ void CardListView::updateStates()
     // busy, not empty yet.
     const bool readingOn = m_loadsOnScroll && state == LiveListModel::State::Ready
                            && m_model->rowCount() == 0 && m_model->canLoadMore();
+    // Shown rows whose database cannot be reached are waited on as a first answer is.
+    const bool lost = state != LiveListModel::State::Loading && m_model->isWaitingForDatabase();
     m_busy->setVisible((state == LiveListModel::State::Loading && !m_emptyWhileLoading)
-                       || (error && m_errorView == ErrorView::Busy) || readingOn);
+                       || (error && m_errorView == ErrorView::Busy) || readingOn || lost);
     m_busy->setGeometry(0, 0, viewport()->width(), m_busy->height());
     // Rows kept from before stay readable: the line stands over the top of the list.
     m_waiting->setVisible(m_busy->isVisible() && m_model->isWaitingForDatabase());

@@ -1,6 +1,7 @@
 #include "app/ui/live_list_model.h"
 
 #include "app/services/error_text.h"
+#include "platform/firestore/firestore.h"
 
 #include <QHash>
 #include <QSet>
@@ -89,6 +90,37 @@ void LiveListModel::stop()
     m_listener.remove();
     m_waiting.stop();
     setWaiting(false);
+}
+
+void LiveListModel::watchConnection(firestore::FirestoreBackend *backend)
+{
+    if (backend == m_watchedBackend)
+        return;
+    disconnect(m_connectionWatch);
+    m_watchedBackend = backend;
+    if (backend) {
+        m_connectionWatch = connect(backend, &firestore::FirestoreBackend::connectionChanged,
+                                    this, &LiveListModel::updateWaiting);
+    }
+}
+
+bool LiveListModel::databaseLost() const
+{
+    return m_query && m_listener.isActive() && m_watchedBackend
+           && !m_watchedBackend->isReachable();
+}
+
+void LiveListModel::updateWaiting()
+{
+    // A list waits while its first answer is late, and while the database it listens to
+    // cannot be reached (its rows may be out of date): either after waitingDelay().
+    const bool loading = m_state == State::Loading && m_query;
+    if (!loading && !databaseLost()) {
+        m_waiting.stop();
+        setWaiting(false);
+    } else if (!m_waitingForDatabase && !m_waiting.isActive()) {
+        m_waiting.start();
+    }
 }
 
 void LiveListModel::awaitDocuments()
@@ -192,6 +224,9 @@ void LiveListModel::listen()
     m_listener = query.addSnapshotListener(
         this, [this](const firestore::QuerySnapshot &snapshot) { onSnapshot(snapshot); },
         [this](const firestore::FirestoreException &error) { onError(error); });
+    firestore::Firestore *db = query.firestore();
+    watchConnection(db ? db->backend() : nullptr);
+    updateWaiting();
 }
 
 void LiveListModel::onSnapshot(const firestore::QuerySnapshot &snapshot)
@@ -228,17 +263,13 @@ void LiveListModel::setState(State state)
 {
     // Only a query that is listened to waits for the database; the clock runs from the
     // moment the list began to load.
-    if (state != State::Loading || !m_query) {
+    if (state == State::Loading && m_state != State::Loading && !m_waitingForDatabase)
         m_waiting.stop();
-        setWaiting(false);
-    } else if (m_state != State::Loading || !m_waiting.isActive()) {
-        if (!m_waitingForDatabase)
-            m_waiting.start();
-    }
-    if (state == m_state && state != State::Error)
-        return;
+    const bool changed = state != m_state || state == State::Error;
     m_state = state;
-    emit stateChanged(state);
+    updateWaiting();
+    if (changed)
+        emit stateChanged(state);
 }
 
 void LiveListModel::setWaiting(bool waiting)

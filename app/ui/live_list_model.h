@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/firestore/document_snapshot.h"
+#include "platform/firestore/firestore_backend.h"
 #include "platform/firestore/firestore_exception.h"
 #include "platform/firestore/listener_registration.h"
 #include "platform/firestore/query.h"
@@ -27,7 +28,8 @@ namespace veltora::ui {
 /// listens again after `retryDelay()`; the next delivery makes it ready again.
 ///
 /// A query whose first answer has not come after `waitingDelay()` (the database cannot
-/// be reached, or answers slowly) is `isWaitingForDatabase()` until its answer comes.
+/// be reached, or answers slowly) is `isWaitingForDatabase()` until its answer comes; so
+/// is a list whose database has been out of reach for `waitingDelay()`, until it is back.
 ///
 /// With a page size, the query asks for that many documents and `loadMore()` for the
 /// next page; without one (the default) the whole collection is listened to.
@@ -128,6 +130,10 @@ private:
     void onError(const firestore::FirestoreException &error);
     void setState(State state);
     void setWaiting(bool waiting);
+    void watchConnection(firestore::FirestoreBackend *backend);
+    /// Whether the database this list listens to cannot be reached now.
+    bool databaseLost() const;
+    void updateWaiting();
     void applyRows(const QList<firestore::DocumentSnapshot> &target);
     /// Takes in a delivery that only changes documents where they stand, with the same
     /// word from the filter: tells the changed rows alone. False when it needs more.
@@ -151,6 +157,8 @@ private:
     bool m_partial = false;
     QTimer m_retry;
     QTimer m_waiting;
+    QPointer<firestore::FirestoreBackend> m_watchedBackend;
+    QMetaObject::Connection m_connectionWatch;
     bool m_waitingForDatabase = false;
 };
 

@@ -40,6 +40,26 @@ public:
                             ErrorCallback onError)
         = 0;
     virtual void removeListener(int id) = 0;
+
+    /// Whether the database answers. A backend that reaches its database over the network
+    /// says "no" as soon as a call or a listener's stream finds it unreachable, and "yes"
+    /// again when one gets through; an embedded store always answers.
+    bool isReachable() const { return m_reachable; }
+    /// Whether the database said that the configured project, or its database, does not
+    /// exist (or is not open to this client). Cleared when a call gets through.
+    bool isProjectMissing() const { return m_projectMissing; }
+
+signals:
+    /// isReachable() or isProjectMissing() changed.
+    void connectionChanged();
+
+protected:
+    void setReachable(bool reachable);
+    void setProjectMissing(bool missing);
+
+private:
+    bool m_reachable = true;
+    bool m_projectMissing = false;
 };
 
 } // namespace veltora::firestore

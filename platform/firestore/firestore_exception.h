@@ -20,6 +20,10 @@ public:
     QString message() const { return m_message; }
     /// "[code] message", as screens show it after their own prefix.
     QString text() const;
+    /// Whether the cloud database refused the call because the configured project, or
+    /// its database, does not exist or is not open to this client (a wrong project id):
+    /// not-found or permission-denied with the service's own words for it.
+    bool isMissingProject() const;
 
 private:
     QString m_code;

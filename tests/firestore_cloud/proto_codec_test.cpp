@@ -422,6 +422,44 @@ TEST(ProtoCodec, ErrorsKeepTheServerText)
     }
 }
 
+// Only the service's words for a project (or its database) that is not there name a
+// missing project; a missing document or a rule's refusal does not.
+TEST(ProtoCodec, AnUnknownProjectIsToldApartFromAMissingDocumentOrARefusal)
+{
+    const struct
+    {
+        grpc::StatusCode status;
+        std::string text;
+        bool missingProject;
+    } cases[] = {
+        {grpc::StatusCode::NOT_FOUND,
+         "The project p-1 does not exist or it does not contain an active Cloud Datastore or "
+         "Cloud Firestore database. Please visit http://console.cloud.google.com to create a "
+         "project",
+         true},
+        {grpc::StatusCode::NOT_FOUND,
+         "The database (default) does not exist for project p-1 Please visit "
+         "https://console.cloud.google.com/datastore/setup?project=p-1",
+         true},
+        {grpc::StatusCode::PERMISSION_DENIED, "Permission denied on resource project p-1.", true},
+        {grpc::StatusCode::PERMISSION_DENIED,
+         "Cloud Firestore API has not been used in project 123 before or it is disabled. "
+         "Enable it by visiting https://console.developers.google.com/apis/api/"
+         "firestore.googleapis.com/overview?project=123 then retry.",
+         true},
+        {grpc::StatusCode::NOT_FOUND,
+         "No document to update: projects/p-1/databases/(default)/documents/users/u1", false},
+        {grpc::StatusCode::PERMISSION_DENIED, "Missing or insufficient permissions.", false},
+        {grpc::StatusCode::UNAVAILABLE, "The project p-1 does not exist", false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(FirestoreProtoCodec::errorFromStatus(grpc::Status(c.status, c.text))
+                      .isMissingProject(),
+                  c.missingProject)
+            << c.text;
+    }
+}
+
 TEST(ProtoCodec, DocumentsFromAnotherDatabaseAreRefused)
 {
     v1::Document document;

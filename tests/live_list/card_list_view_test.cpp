@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -812,6 +813,9 @@ public:
     }
     void removeListener(int id) override { m_held.remove(id); }
 
+    /// The connection to the database lost (false) or back (true).
+    void reach(bool reachable) { setReachable(reachable); }
+
     /// Answers every held listener with `docs`.
     void answer(const QList<DocumentSnapshot> &docs)
     {
@@ -855,6 +859,45 @@ TEST(CardListWaiting, AListSaysItWaitsForTheDatabaseUntilItsFirstAnswer)
     ASSERT_TRUE(waitFor([&] { return !view->waitingLine()->isVisible(); }));
     EXPECT_FALSE(model->isWaitingForDatabase());
     EXPECT_EQ(model->state(), ui::LiveListModel::State::Ready);
+    EXPECT_EQ(model->rowCount(), 1);
+}
+
+// Shown rows whose database goes out of reach stay readable under the same line, and the
+// line goes when the database is back; a short blip says nothing.
+TEST(CardListWaiting, ShownRowsSayTheyWaitWhileTheDatabaseIsOutOfReach)
+{
+    auto *backend = new HeldBackend;
+    firestore::Firestore db{std::unique_ptr<firestore::FirestoreBackend>(backend)};
+    QWidget page;
+    page.resize(400, 300);
+    auto *model = new ui::LiveListModel(&page);
+    model->setWaitingDelay(300);
+    auto *view = new ui::CardListView(model, lineCards(), &page);
+    view->resize(page.size());
+    page.show();
+    model->setQuery(db.collection(QStringLiteral("notes")));
+    backend->answer({DocumentSnapshot(QStringLiteral("notes/n1"), true,
+                                      {{QStringLiteral("text"), QStringLiteral("ilk")}})});
+    ASSERT_TRUE(waitFor([&] { return model->state() == ui::LiveListModel::State::Ready; }));
+    EXPECT_FALSE(view->waitingLine()->isVisible());
+
+    // Lost and back before the delay: the list never said it waits.
+    QSignalSpy waitingChanges(model, &ui::LiveListModel::waitingChanged);
+    backend->reach(false);
+    backend->reach(true);
+
+    backend->reach(false);
+    ASSERT_TRUE(waitFor([&] { return view->waitingLine()->isVisible(); }));
+    EXPECT_EQ(waitingChanges.size(), 1);
+    EXPECT_TRUE(model->isWaitingForDatabase());
+    EXPECT_EQ(view->waitingLine()->text(), QStringLiteral("Veritabanının yanıtı bekleniyor…"));
+    EXPECT_TRUE(view->busyBar()->isVisible());
+    EXPECT_EQ(model->rowCount(), 1);
+
+    backend->reach(true);
+    ASSERT_TRUE(waitFor([&] { return !view->waitingLine()->isVisible(); }));
+    EXPECT_FALSE(model->isWaitingForDatabase());
+    EXPECT_FALSE(view->busyBar()->isVisible());
     EXPECT_EQ(model->rowCount(), 1);
 }
 

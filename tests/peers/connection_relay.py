@@ -1,8 +1,8 @@
 """Relays TCP connections from a free port of 127.0.0.1 to another port there.
 
-usage: connection_relay.py <target port> <port file>
+usage: connection_relay.py <target port> <port file> [<listen port>]
 
-Writes the port it listens on to <port file>. SIGUSR1 cuts every open connection at
+Writes the port it listens on (the one named, else a free one) to <port file>. SIGUSR1 cuts every open connection at
 once (both sides see a reset), so that tests can watch a client reconnect; SIGTERM
 stops the relay.
 """
@@ -26,6 +26,7 @@ async def pipe(reader, writer):
 
 async def main():
     target, port_file = int(sys.argv[1]), sys.argv[2]
+    listen_port = int(sys.argv[3]) if len(sys.argv) > 3 else 0
     open_writers = set()
 
     async def relay(client_reader, client_writer):
@@ -49,7 +50,7 @@ async def main():
             writer.transport.abort()
         open_writers.clear()
 
-    server = await asyncio.start_server(relay, "127.0.0.1", 0)
+    server = await asyncio.start_server(relay, "127.0.0.1", listen_port, reuse_address=True)
     loop = asyncio.get_running_loop()
     loop.add_signal_handler(signal.SIGUSR1, cut)
     stop = loop.create_future()

@@ -34,7 +34,13 @@ std::shared_ptr<grpc::Channel> openChannel(const CloudFirestoreConfig &config)
         const auto credentials = CloudFirestoreConfig::isLoopback(config.endpoint)
                                      ? grpc::InsecureChannelCredentials()
                                      : grpc::SslCredentials(grpc::SslCredentialsOptions());
-        channel = grpc::CreateChannel(endpoint, credentials);
+        // gRPC's own pause between connection attempts grows to two minutes unless
+        // bounded: listeners would wait that long for a database that is back.
+        grpc::ChannelArguments arguments;
+        arguments.SetInt(GRPC_ARG_INITIAL_RECONNECT_BACKOFF_MS,
+                         std::min(1000, config.reconnectMaxMs));
+        arguments.SetInt(GRPC_ARG_MAX_RECONNECT_BACKOFF_MS, config.reconnectMaxMs);
+        channel = grpc::CreateCustomChannel(endpoint, credentials, arguments);
     }
     return channel;
 }
@@ -143,6 +149,7 @@ QCoro::Task<RpcResult<Response>> CloudFirestoreBackend::callRpc(
     auto result = co_await call;
     if (!self)
         throw closedError();
+    noteOutcome(result.status);
     throwIfFailed(result);
     co_return result;
 }
@@ -232,6 +239,29 @@ QCoro::Task<void> CloudFirestoreBackend::commit(QList<Write> writes)
     co_await call;
 }
 
+void CloudFirestoreBackend::noteOutcome(const grpc::Status &status)
+{
+    switch (status.error_code()) {
+    case grpc::StatusCode::UNAVAILABLE:
+        setReachable(false);
+        return;
+    case grpc::StatusCode::NOT_FOUND:
+    case grpc::StatusCode::PERMISSION_DENIED:
+        if (FirestoreProtoCodec::errorFromStatus(status).isMissingProject()) {
+            setProjectMissing(true);
+            return;
+        }
+        break;
+    case grpc::StatusCode::DEADLINE_EXCEEDED:
+    case grpc::StatusCode::CANCELLED:
+        // Neither says whether the server answers.
+        return;
+    default:
+        break;
+    }
+    setReachable(true);
+}
+
 int CloudFirestoreBackend::addListener(
     v1::Target target, std::function<void(const QMap<QString, DocumentSnapshot> &)> onSnapshot,
     ErrorCallback onError)
@@ -249,10 +279,16 @@ void CloudFirestoreBackend::openStream(
     auto factory = [this](bool forceRefresh) {
         return newContext(forceRefresh, false);
     };
+    auto failed = [this, onError = std::move(onError)](const FirestoreException &error) {
+        if (error.isMissingProject())
+            setProjectMissing(true);
+        onError(error);
+    };
     auto *stream = new ListenStream(m_stub, m_codec, std::move(target), factory,
                                     m_config.reconnectInitialMs, m_config.reconnectMaxMs,
-                                    std::move(onSnapshot), std::move(onError), this);
+                                    std::move(onSnapshot), std::move(failed), this);
     stream->setKeysOnly(keysOnly);
+    stream->setConnectionCallback([this](bool reachable) { setReachable(reachable); });
     m_listeners.insert(id, stream);
     stream->start();
 }

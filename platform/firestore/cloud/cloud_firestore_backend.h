@@ -71,6 +71,8 @@ private:
     template<template<typename, typename> class Call, typename Request, typename Response>
     QCoro::Task<RpcResult<Response>> callRpc(Request request,
                                              typename Call<Request, Response>::Starter starter);
+    /// Tells isReachable() and isProjectMissing() what a call's status says of them.
+    void noteOutcome(const grpc::Status &status);
     int addListener(v1::Target target,
                     std::function<void(const QMap<QString, DocumentSnapshot> &)> onSnapshot,
                     ErrorCallback onError);

@@ -17,9 +17,11 @@ struct CloudFirestoreConfig
     /// Time limit of one one-time call.
     int callTimeoutMs = 60000;
     /// Reconnection of a broken listen stream: first delay, growing by half each
-    /// attempt up to the maximum.
+    /// attempt up to the maximum. The maximum also bounds the connection's own pause
+    /// between attempts to reach the server, so that a database that comes back after a
+    /// long outage (a restart) is listened to again within a few seconds, not a minute.
     int reconnectInitialMs = 1000;
-    int reconnectMaxMs = 60000;
+    int reconnectMaxMs = 4000;
 
     static CloudFirestoreConfig fromSettings();
     /// Whether `endpoint` names this machine (127.0.0.0/8, ::1, localhost).

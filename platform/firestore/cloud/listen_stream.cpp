@@ -254,6 +254,8 @@ void ListenStream::handleResponse(const v1::ListenResponse &response)
         case v1::TargetChange::CURRENT:
             m_current = true;
             m_attempt = 0;
+            if (m_onConnection)
+                m_onConnection(true);
             if (!change.resume_token().empty())
                 m_resumeToken = QByteArray::fromStdString(change.resume_token());
             break;
@@ -314,6 +316,8 @@ void ListenStream::handleStreamEnd(const grpc::Status &status)
     }
     if (status.error_code() == grpc::StatusCode::UNAUTHENTICATED)
         m_forceTokenRefresh = true;
+    if (status.error_code() == grpc::StatusCode::UNAVAILABLE && m_onConnection)
+        m_onConnection(false);
     scheduleReconnect();
 }
 

@@ -52,6 +52,12 @@ public:
     /// a delivery instead of a fresh start, and so does every stream (re)opened. Before
     /// start().
     void setKeysOnly(bool keysOnly) { m_keysOnly = keysOnly; }
+    /// Called with false when the stream is lost to a server it cannot reach, with true
+    /// when a stream is current (again). Before start().
+    void setConnectionCallback(std::function<void(bool reachable)> callback)
+    {
+        m_onConnection = std::move(callback);
+    }
 
     void start();
     /// Ends the stream; no callback is called afterwards.
@@ -89,6 +95,7 @@ private:
     int m_reconnectMaxMs;
     SnapshotCallback m_onSnapshot;
     ErrorCallback m_onError;
+    std::function<void(bool)> m_onConnection;
 
     std::shared_ptr<ListenStreamLink> m_link;
     quint64 m_generation = 0;
