@@ -15,6 +15,7 @@
 #include "tests/peers/auth_emulator.h"
 #include "tests/peers/blocking_wait.h"
 #include "tests/peers/test_peers.h"
+#include "tests/stubs/qt_printers.h"
 #include "tests/stubs/test_settings.h"
 #include "tests/stubs/wait_for.h"
 

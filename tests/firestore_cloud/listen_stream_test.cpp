@@ -172,6 +172,33 @@ TEST_F(ListenProtocol, ABrokenStreamStaysSilentUntilCurrentAgain)
     EXPECT_EQ(m_stream->nextReconnectDelay(), firstDelay) << "a current stream resets the delay";
 }
 
+// Only a server that cannot be reached makes a broken stream count as lost; a current
+// stream counts as the server answering again.
+TEST_F(ListenProtocol, AStreamLostToAnUnreachableServerSaysSoAndSaysItsReturn)
+{
+    QList<bool> told;
+    m_stream->setConnectionCallback([&told](bool reachable) { told.append(reachable); });
+    becomeCurrent();
+    ASSERT_EQ(told, QList<bool>{true});
+    const struct
+    {
+        grpc::StatusCode code;
+        bool lost;
+    } ends[] = {
+        {grpc::StatusCode::OK, false},
+        {grpc::StatusCode::UNAUTHENTICATED, false},
+        {grpc::StatusCode::DEADLINE_EXCEEDED, false},
+        {grpc::StatusCode::UNAVAILABLE, true},
+    };
+    for (const auto &end : ends) {
+        told.clear();
+        m_stream->handleStreamEnd(grpc::Status(end.code, "ended"));
+        EXPECT_EQ(told, end.lost ? QList<bool>{false} : QList<bool>{}) << int(end.code);
+        feed({targetChange(v1::TargetChange::CURRENT, {1}, "token-3")});
+        EXPECT_EQ(told.value(told.size() - 1), true) << int(end.code);
+    }
+}
+
 TEST_F(ListenProtocol, FatalErrorsAreReportedOnceAndEndTheStream)
 {
     const struct
