@@ -174,9 +174,10 @@ LoginScreen::LoginScreen(const session::PeriodicTimerFactory &timers, QWidget *p
     m_databaseLine->setFont(ui::Theme::bodyFont(13, QFont::DemiBold));
     m_databaseLine->setStyleSheet(QStringLiteral("QLabel#databaseLine { color: %1; }")
                                       .arg(ui::Theme::css(ui::Theme::amber())));
+    // Its room below is its own: hidden, the card stands where it always does.
+    m_databaseLine->setContentsMargins(0, 0, 0, 12);
     m_databaseLine->hide();
     pageColumn->addWidget(m_databaseLine);
-    pageColumn->addSpacing(12);
     auto *pageRow = new QHBoxLayout;
     pageRow->addStretch(1);
 
