@@ -301,7 +301,8 @@ TEST(DatabaseReach, AnUnknownProjectIsToldAtStartAndAtSignIn)
          "The database (default) does not exist for project demo-nowhere Please visit "
          "https://console.cloud.google.com/datastore/setup?project=demo-nowhere to add a "
          "Cloud Datastore or Cloud Firestore database."},
-        {grpc::StatusCode::PERMISSION_DENIED, "Permission denied on resource project demo-nowhere."},
+        {grpc::StatusCode::PERMISSION_DENIED,
+         "Permission denied on resource project demo-nowhere."},
     };
     const auth::CloudAuthConfig accounts = veltora::testing::AuthEmulator::config(
         TestPeers::authEmulatorPort());
@@ -320,7 +321,8 @@ TEST(DatabaseReach, AnUnknownProjectIsToldAtStartAndAtSignIn)
         settings.set(QStringLiteral("firebase/projectId"), project);
         settings.set(QStringLiteral("firebase/identityToolkitUrl"),
                      accounts.identityToolkitUrl.toString());
-        settings.set(QStringLiteral("firebase/secureTokenUrl"), accounts.secureTokenUrl.toString());
+        settings.set(QStringLiteral("firebase/secureTokenUrl"),
+                     accounts.secureTokenUrl.toString());
         settings.set(QStringLiteral("firestore/endpoint"),
                      QStringLiteral("127.0.0.1:%1").arg(service.port()));
         QObject owner;

@@ -1,10 +1,11 @@
-"""Relays TCP connections from a free port of 127.0.0.1 to another port there.
+"""Relays TCP connections from a port of 127.0.0.1 to another port there.
 
 usage: connection_relay.py <target port> <port file> [<listen port>]
 
-Writes the port it listens on (the one named, else a free one) to <port file>. SIGUSR1 cuts every open connection at
-once (both sides see a reset), so that tests can watch a client reconnect; SIGTERM
-stops the relay.
+Writes the port it listens on (the one named, else a free one) to <port file>. SIGUSR1
+cuts every open connection at once (both sides see a reset), so that tests can watch a
+client reconnect; SIGTERM stops the relay. A test that names the port can stop the relay
+and start it again there: the same address, out of reach and then back.
 """
 import asyncio
 import signal
