@@ -193,7 +193,11 @@ TEST_F(ListenProtocol, AStreamLostToAnUnreachableServerSaysSoAndSaysItsReturn)
     for (const auto &end : ends) {
         told.clear();
         m_stream->handleStreamEnd(grpc::Status(end.code, "ended"));
-        EXPECT_EQ(told, end.lost ? QList<bool>{false} : QList<bool>{}) << int(end.code);
+        // Two empty lists are not compared: Qt's comparison hands memcmp null pointers.
+        if (end.lost)
+            EXPECT_EQ(told, QList<bool>{false}) << int(end.code);
+        else
+            EXPECT_TRUE(told.isEmpty()) << int(end.code);
         feed({targetChange(v1::TargetChange::CURRENT, {1}, "token-3")});
         EXPECT_EQ(told.value(told.size() - 1), true) << int(end.code);
     }
