@@ -12,6 +12,7 @@
 #include "platform/core/default_app.h"
 #include "platform/firestore/cloud/cloud_firestore_backend.h"
 #include "platform/firestore/firestore.h"
+#include "platform/firestore/live_count.h"
 #include "tests/peers/auth_emulator.h"
 #include "tests/peers/blocking_wait.h"
 #include "tests/peers/test_peers.h"
@@ -206,6 +207,38 @@ TEST(DatabaseReach, AnOpenListWaitsForTheDatabaseAndRefillsWhenItIsBackEmpty)
         << model->rowCount() << " rows";
     EXPECT_LT(back.elapsed(), 15000);
     EXPECT_FALSE(view->busyBar()->isVisible());
+}
+
+// A live count (a badge) asked for while the database is out of reach takes no failure
+// for good: it comes once the database answers, and follows commits from then on.
+TEST(DatabaseReach, ALiveCountAskedForDuringAnOutageComesWhenTheDatabaseIsBack)
+{
+    VELTORA_REQUIRE_FIRESTORE_PEER();
+    const QString project = uniqueProject();
+    Relay relay; // not started yet: nobody listens on its port
+    const auto panel = cloudDatabase(project, relay.port());
+    const auto other = cloudDatabase(project, TestPeers::firestorePeerPort());
+    const QString kind = QStringLiteral("admin_requests");
+    blockingWait(other->collection(kind).doc(QStringLiteral("r1")).set(
+        {{QStringLiteral("n"), firestore::Value(1)}}));
+
+    QObject context;
+    QList<qint64> counts;
+    QStringList errors;
+    const firestore::ListenerRegistration registration = firestore::addCountListener(
+        panel->collection(kind), &context, [&](qint64 n) { counts.append(n); },
+        [&](const firestore::FirestoreException &e) { errors.append(e.code()); });
+    ASSERT_TRUE(waitFor([&] { return !panel->backend()->isReachable(); }));
+
+    ASSERT_TRUE(relay.start());
+    ASSERT_TRUE(waitFor([&] { return !counts.isEmpty() || !errors.isEmpty(); }));
+    EXPECT_EQ(errors, QStringList());
+    ASSERT_EQ(counts, QList<qint64>{1});
+
+    blockingWait(other->collection(kind).doc(QStringLiteral("r2")).set(
+        {{QStringLiteral("n"), firestore::Value(2)}}));
+    ASSERT_TRUE(waitFor([&] { return counts.last() == 2 || !errors.isEmpty(); }));
+    EXPECT_EQ(errors, QStringList());
 }
 
 // At start, before anyone signs in, the sign-in screen says that the database cannot be

@@ -172,8 +172,7 @@ QuestionReportsView::QuestionReportsView(const dashboard::StaffContext &staff, Q
             m_counts.append(count);
         }
         // The chips count once the list has drawn its first cards: counting every report
-        // on the store's worker while the cards are built and drawn would take the
-        // machine's time from them.
+        // while the cards are built and drawn would take the machine's time from them.
         connect(m_cardList, &ui::CardListView::contentShown, this,
                 &QuestionReportsView::startCounting, Qt::SingleShotConnection);
     }

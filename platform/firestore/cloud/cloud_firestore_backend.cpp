@@ -6,6 +6,7 @@
 
 #include <QCoroFuture>
 #include <QDebug>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -377,6 +378,17 @@ QCoro::Task<void> CloudFirestoreBackend::refresh(int id, std::shared_ptr<Aggrega
         } catch (const FirestoreException &error) {
             if (!self || watch->stopped)
                 co_return;
+            if (error.code() == QLatin1String("unavailable")) {
+                // Out of reach for now: asked again after a listener's longest wait to
+                // reconnect, until the database answers, as the listeners come back by
+                // themselves. The screen keeps its last figure meanwhile.
+                watch->running = false;
+                QTimer::singleShot(m_config.reconnectMaxMs, this, [this, id, watch] {
+                    if (!watch->stopped)
+                        refresh(id, watch);
+                });
+                co_return;
+            }
             watch->stopped = true;
             if (const QPointer<ListenStream> stream = m_listeners.value(id))
                 stream->stop();
