@@ -78,6 +78,11 @@ EmbeddedBackend::EmbeddedBackend(const QString &path, QObject *parent)
     // The worker's thread starts while the store is opened here, where the caller waits
     // for it in any case; the worker owns the connection from its first job on.
     m_worker.start([] {});
+    // Damage that the check beside the open store finds ends every listener, whether or
+    // not anything is written meanwhile.
+    m_store->setOnDamageFound([this] {
+        QMetaObject::invokeMethod(this, &EmbeddedBackend::poll, Qt::QueuedConnection);
+    });
     m_store->open(path);
     watchLog();
 }

@@ -1143,8 +1143,9 @@ qint64 versionOf(const DocumentSnapshot &doc)
 class EmbeddedStore::WholeFileCheck
 {
 public:
-    explicit WholeFileCheck(const QString &path)
+    WholeFileCheck(const QString &path, std::function<void()> onDamageFound)
         : m_path(path)
+        , m_onDamageFound(std::move(onDamageFound))
     {
         storefile::StoreDamage::checkStarted(m_path);
         m_thread = std::thread([this] { run(); });
@@ -1204,10 +1205,13 @@ private:
         if (!verdict.isEmpty() && verdict != QLatin1String("ok")) {
             damagedError(m_path, verdict); // reported before the writers hear the end
             m_damaged = true;
+            if (m_onDamageFound)
+                m_onDamageFound();
         }
     }
 
     const QString m_path;
+    const std::function<void()> m_onDamageFound;
     std::thread m_thread;
     QMutex m_mutex;
     sqlite3 *m_db = nullptr; ///< while checking
@@ -1389,7 +1393,7 @@ void EmbeddedStore::open(const QString &path)
             closedCleanly = mark.step() && mark.columnInt(0) == *cleanMark;
         }
         if (!checkedWhole && !m_prepare && !closedCleanly)
-            m_check = std::make_unique<WholeFileCheck>(m_path);
+            m_check = std::make_unique<WholeFileCheck>(m_path, m_onDamageFound);
         m_closesCleanly = !m_prepare;
     } catch (const FirestoreException &e) {
         // Damage in what opening reads (e.g. the change log's last page) refuses the file
@@ -1426,6 +1430,11 @@ int EmbeddedStore::afterCommit(void *store, sqlite3 *db, const char *name, int f
 bool EmbeddedStore::checkingInBackground() const
 {
     return m_check && m_check->running();
+}
+
+void EmbeddedStore::setOnDamageFound(std::function<void()> onDamageFound)
+{
+    m_onDamageFound = std::move(onDamageFound);
 }
 
 bool EmbeddedStore::checkFoundDamage() const

@@ -80,6 +80,10 @@ public:
     /// of a large file is checked; the first write waits for that check, and once it
     /// finds damage every call raises data-loss.
     void open(const QString &path);
+    /// Called on the checking thread when the check of the whole file that runs while the
+    /// store is in use finds damage, so that its owner can tell the listeners; set before
+    /// open().
+    void setOnDamageFound(std::function<void()> onDamageFound);
     /// Does the slow part of opening an existing file ahead, e.g. on a worker while a
     /// progress view turns: bringing an older layout up to date, after checking the whole
     /// file (which a small file gets in any case). The next open of the file in this
@@ -358,6 +362,7 @@ private:
     static std::atomic<qint64> s_sortedQueries;
     class WholeFileCheck;
     std::unique_ptr<WholeFileCheck> m_check;
+    std::function<void()> m_onDamageFound;
     /// Made at the first commit that leaves a long log.
     std::unique_ptr<WalCheckpointer> m_checkpointer;
     sqlite3 *m_db = nullptr;

@@ -830,12 +830,27 @@ TEST_F(StoreFileTest, StoreDamagedDeepInsideIsNeverWritten)
             EXPECT_EQ(e.code(), "data-loss");
             EXPECT_EQ(e.message(), storefile::StoreDamage::message(file));
         } else {
+            // The check is held until the listener has had its first answer: a listener
+            // that was told nothing before the damage was found hears of it all the same.
+            QSemaphore checkMayRun;
+            EmbeddedStore::setBeforeIntegrityCheck(
+                [&checkMayRun] { checkMayRun.tryAcquire(1, 60000); });
+            auto unhook = qScopeGuard([&checkMayRun] {
+                checkMayRun.release();
+                EmbeddedStore::setBeforeIntegrityCheck({});
+            });
             Firestore db(std::make_unique<EmbeddedBackend>(file));
             QObject context;
+            bool heard = false;
             std::optional<FirestoreException> listenerError;
             ListenerRegistration listener = db.doc("c/d0_0").addSnapshotListener(
-                &context, [](const DocumentSnapshot &) {},
-                [&listenerError](const FirestoreException &e) { listenerError = e; });
+                &context, [&heard](const DocumentSnapshot &) { heard = true; },
+                [&](const FirestoreException &e) {
+                    heard = true;
+                    listenerError = e;
+                });
+            ASSERT_TRUE(QTest::qWaitFor([&heard] { return heard; }, 60000));
+            checkMayRun.release();
             const QList<QPair<const char *, std::function<std::optional<FirestoreException>()>>>
                 cases = {
                     {"first write", [&] { return errorOf(db.doc("other/new").set({{"n", 1}})); }},
