@@ -2,8 +2,8 @@
 // profiles in `users`, and the same profiles as JSON texts in one plain table
 // (path TEXT PRIMARY KEY, json TEXT) with expression indexes on the fields the work
 // reads, under the same PRAGMAs. Medians of the rounds' medians, and the ratio round by
-// round; opening to the first screen; the time from one program's write to another
-// program's listener.
+// round; opening to the first screen and on to the first write; the time from one
+// program's write to another program's listener.
 //
 //   bench_store_vs_sqlite [--sizes 10000,100000] [--rounds 3] [--deliveries 150]
 //   bench_store_vs_sqlite --writer FILE   (the other program of the delivery measure)
@@ -308,6 +308,7 @@ int main(int argc, char **argv)
     const int ratioSize = sizes.contains(100000) ? 100000 : sizes.last();
     QList<Measure> atRatioSize;
     double lastOpeningMs = -1;
+    double lastFirstWriteMs = -1;
     QList<double> delays;
     QRandomGenerator random(seed);
     for (const int docs : std::as_const(sizes)) {
@@ -345,7 +346,8 @@ int main(int argc, char **argv)
                                    {"equality get (email ==)", {}, {}},
                                    {"prefix query, limit 50", {}, {}},
                                    {"batch of 500 new documents", {}, {}},
-                                   {"opening to the first screen", {}, {}}};
+                                   {"opening to the first screen", {}, {}},
+                                   {"opening to the first write", {}, {}}};
         QElapsedTimer clock;
         int newDocs = 0;
         for (int round = 0; round < rounds; ++round) {
@@ -459,10 +461,12 @@ int main(int argc, char **argv)
                 for (const auto &[id, fields] : std::as_const(batchDocs))
                     batch.set(users.doc(id), fields);
                 await(batch.commit());
-                store << elapsedMs(clock);
                 // The store copies its log into the file beside its worker; the plain
-                // batch does not share the disk with that copy.
+                // batch copies its own at the end of the commit that fills it. Each side's
+                // time holds its copy, and the plain batch does not share the disk with
+                // the store's.
                 WalCheckpointer::waitUntilIdle();
+                store << elapsedMs(clock);
                 clock.start();
                 plain->run("PRAGMA cache_size = -16384");
                 plain->run("BEGIN");
@@ -475,9 +479,12 @@ int main(int argc, char **argv)
             measures[4].store << median(store);
             measures[4].plain << median(other);
 
-            // Opening to the first screen: the first 50 members by name.
+            // Opening to the first screen (the first 50 members by name) and on to the
+            // first write (a member renamed from that screen), both from the opening's start.
             db.reset();
             plain.reset();
+            const QString renamed = usersId(random.bounded(docs));
+            const QString name = veltora::bench::randomMemberName(random);
             clock.start();
             EmbeddedBackend::prepare(storeFile);
             db = std::make_unique<Firestore>(std::make_unique<EmbeddedBackend>(storeFile));
@@ -487,10 +494,15 @@ int main(int argc, char **argv)
                                             .get())
                                       .size();
             measures[5].store << elapsedMs(clock);
+            await(db->collection(QStringLiteral("users")).doc(renamed).update(
+                {{"displayName", name}}));
+            measures[6].store << elapsedMs(clock);
             clock.start();
             plain = std::make_unique<PlainStore>(plainFile);
             const int plainFirstPage = plain->firstPage();
             measures[5].plain << elapsedMs(clock);
+            plain->updateName(QStringLiteral("users/") + renamed, name);
+            measures[6].plain << elapsedMs(clock);
             if (firstPage != 50 || plainFirstPage != 50)
                 std::fprintf(stderr, "bench_store_vs_sqlite: a first page was short\n");
         }
@@ -502,6 +514,7 @@ int main(int argc, char **argv)
         if (docs == ratioSize)
             atRatioSize = measures;
         lastOpeningMs = median(measures[5].store);
+        lastFirstWriteMs = median(measures[6].store);
         if (docs == sizes.last())
             delays = crossProcessDeliveries(*db, storeFile, parser.value("deliveries").toInt());
     }
@@ -518,10 +531,12 @@ int main(int argc, char **argv)
                 static_cast<long long>(delays.size()), sizes.last(), p50, p99,
                 percentile(delays, 1.0));
     std::printf("budgets: every ratio at most 3x at %d documents: %s; opening to the first "
-                "screen under 200 ms at %d (%.1f ms): %s; delivery p99 under 100 ms: %s\n",
+                "screen under 200 ms at %d (%.1f ms): %s; opening to the first write under "
+                "100 ms at %d (%.1f ms): %s; delivery p99 under 100 ms: %s\n",
                 ratioSize,
                 over.isEmpty() ? "met" : qPrintable(QStringLiteral("NOT met: ") + over.join(", ")),
                 sizes.last(), lastOpeningMs, lastOpeningMs < 200 ? "met" : "NOT met",
+                sizes.last(), lastFirstWriteMs, lastFirstWriteMs < 100 ? "met" : "NOT met",
                 p99 >= 0 && p99 < 100 ? "met" : "NOT met");
     return 0;
 }
