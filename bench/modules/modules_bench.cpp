@@ -11,6 +11,14 @@
 // of the smallest size's; the test list's first paint at 10,000 under 300 ms and its
 // scroll to the end and back within 20 MB. VELTORA_BENCH_ONLY="name,name" opens only
 // the screens named.
+//
+// With --actions it times instead what staff meet on the requests centre and question
+// reports over 10,000, 100,000 and 1,000,000 documents of `admin_requests` (other sizes in
+// VELTORA_BENCH_SIZES="n,n"): opening to the first write, the seven badges and the chips
+// shown to their numbers, a resolve to its badges, the next page right after opening, one
+// member's violations and history. Each store is filled once into the build folder's
+// bench-cache and kept, and every round opens it anew; budget: each at the largest size
+// within 100 ms, or within 3x of the smallest size's.
 
 #include "app/content/blog/blog_analytics_tab.h"
 #include "app/content/blog/blog_article_store.h"
@@ -31,10 +39,16 @@
 #include "app/members/members/user_management_view.h"
 #include "app/members/ranking/ranking_view.h"
 #include "app/members/requests/admin_request.h"
+#include "app/members/requests/report_card.h"
+#include "app/members/requests/request_card.h"
+#include "app/members/requests/request_tab_button.h"
+#include "app/members/requests/user_history_dialog.h"
+#include "app/members/requests/violation_counter.h"
 #include "app/members/requests/reports_management_view.h"
 #include "app/questions/bank/test_approval_card.h"
 #include "app/questions/bank/test_list_view.h"
 #include "app/questions/practice_test.h"
+#include "app/questions/reports/question_report.h"
 #include "app/questions/reports/question_reports_view.h"
 #include "app/session/session_state.h"
 #include "app/staff/accounts/admin_management_view.h"
@@ -47,6 +61,8 @@
 #include "app/staff/tasks/admin_tasks_view.h"
 #include "app/staff/tasks/staff_task_store.h"
 #include "app/ui/card_list_view.h"
+#include "app/ui/filter_chip.h"
+#include "app/ui/filter_chip_row.h"
 #include "app/ui/live_count.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/theme.h"
@@ -57,13 +73,18 @@
 #include "platform/auth/embedded_account_admin.h"
 #include "platform/core/default_app.h"
 #include "platform/core/project_options.h"
+#include "platform/firestore/embedded_backend.h"
 #include "platform/firestore/firestore.h"
 #include "tests/firestore/await_task.h"
 
 #include <QApplication>
 #include <QCoroTask>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QUuid>
 #include <QVBoxLayout>
 
@@ -743,6 +764,367 @@ int measure(const QString &dir, int count)
     return painted ? 0 : 1;
 }
 
+// What staff meet on the requests centre and question reports, each action timed to what
+// it shows, on stores of 10,000, 100,000 and 1,000,000 documents in `admin_requests`.
+// Each store is filled once into a folder under the build folder and kept there: every
+// round opens that same file anew, as the panel opens the store it closed before.
+
+/// The documents of `admin_requests` in the actions' stores: nine in ten a member's
+/// request, one in ten a question report.
+const Documents actionRequests{
+    [](int i) {
+        return i % 10 == 9 ? questionReports.path(i) : requests.path(i);
+    },
+    [](int i) { return i % 10 == 9 ? questionReports.fields(i) : requests.fields(i); }};
+
+/// Question reports among the first `count` documents of actionRequests.
+int questionReportsIn(int count)
+{
+    return count / 10;
+}
+
+/// The member the report card and the history dialog are opened for: one in the middle,
+/// writer of about seven requests and named in about seven.
+int memberIndex(int count)
+{
+    return count / 2 / 7;
+}
+
+/// A profanity report written by the member of memberIndex().
+QString memberReportPath(int count)
+{
+    int i = memberIndex(count) * 7;
+    while (i % 10 == 9)
+        i += 7;
+    return requests.path(i);
+}
+
+const QString kCacheLayout = QStringLiteral("v1");
+
+/// The folder of the kept store of `count` documents, under the build folder.
+QString actionStoreDir(int count)
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../bench-cache/requests-")
+           + kCacheLayout + QLatin1Char('-') + QString::number(count);
+}
+
+int seedActions(const QString &dir, int count)
+{
+    QObject owner;
+    openStore(dir, &owner);
+    firestore::Firestore &db = *firestore::Firestore::instance();
+    auth::EmbeddedAccountAdmin accounts(storeIn(dir));
+    const QString uid
+        = awaitTask(accounts.createUser(kEmail, password(), headManager().displayName)).uid;
+    awaitTask(db.doc(QStringLiteral("users/") + uid)
+                  .set({{QStringLiteral("role"), headManager().role},
+                        {QStringLiteral("displayName"), headManager().displayName},
+                        {QStringLiteral("email"), kEmail}}));
+    fill(db, count, {actionRequests});
+    return 0;
+}
+
+/// Whether every tab button shows the count its badge's store count delivered.
+bool badgesShown(members::ReportsManagementView *view)
+{
+    for (int i = 0; i <= members::ReportsManagementView::kCollaborationTab; ++i) {
+        members::RequestTabButton *button = view->tabButton(i);
+        auto count = button->findChild<ui::LiveCount *>();
+        if (!count || count->count() < 0 || button->count() != count->count())
+            return false;
+    }
+    return true;
+}
+
+/// Runs the event loop until `done` holds; answers the milliseconds it took from
+/// `clock`'s start, -1 when it did not hold within ten minutes.
+double msUntil(const QElapsedTimer &clock, const std::function<bool()> &done)
+{
+    return bench::runEventsUntil(done, 600000) ? clock.nsecsElapsed() / 1e6 : -1;
+}
+
+int measureActions(const QString &dir, int count)
+{
+    QObject owner;
+    // Opening -> first write: as the panel starts on an existing store (its first look
+    // at the file on a worker, then the default app), until a write has committed.
+    QElapsedTimer clock;
+    clock.start();
+    useStore(dir);
+    firestore::EmbeddedBackend::prepare(storeIn(dir));
+    core::DefaultApp::initialize(core::ProjectOptions(), &owner);
+    firestore::Firestore &db = *firestore::Firestore::instance();
+    awaitTask(db.doc(QStringLiteral("bench_marks/opened"))
+                  .set({{QStringLiteral("at"), firestore::FieldValue::serverTimestamp()}}));
+    const double firstWriteMs = clock.nsecsElapsed() / 1e6;
+
+    const std::unique_ptr<QWidget> shell = drawShell();
+    QWidget window;
+    window.resize(1280, 720);
+    auto frame = new QVBoxLayout(&window);
+    frame->setContentsMargins(0, 0, 0, 0);
+    window.show();
+    bench::runEvents(100);
+
+    // The requests centre: its seven badges to their numbers, and the next page of the
+    // first tab asked for as soon as its first cards are drawn.
+    clock.start();
+    auto view = new members::ReportsManagementView;
+    frame->addWidget(view);
+    view->show();
+    ui::CardListView *list = view->requestList(0);
+    ui::LiveListModel *model = view->requests(0);
+    QElapsedTimer pageClock;
+    int firstRows = -1;
+    double nextPageMs = -1;
+    double badgesMs = -1;
+    const bool opened = bench::runEventsUntil(
+        [&] {
+            if (firstRows < 0 && list->hasShownContent()
+                && model->state() == ui::LiveListModel::State::Ready) {
+                // What the list does when it is scrolled near its end.
+                firstRows = model->rowCount();
+                pageClock.start();
+                model->loadMore();
+            }
+            if (firstRows >= 0 && nextPageMs < 0 && model->rowCount() > firstRows)
+                nextPageMs = pageClock.nsecsElapsed() / 1e6;
+            if (badgesMs < 0 && badgesShown(view))
+                badgesMs = clock.nsecsElapsed() / 1e6;
+            return nextPageMs >= 0 && badgesMs >= 0;
+        },
+        300000);
+    if (!opened) {
+        QStringList badges;
+        for (int i = 0; i <= members::ReportsManagementView::kCollaborationTab; ++i) {
+            auto counted = view->tabButton(i)->findChild<ui::LiveCount *>();
+            badges << QStringLiteral("%1/%2").arg(view->tabButton(i)->count()).arg(
+                counted ? counted->count() : -2);
+        }
+        std::fprintf(stderr, "%d documents: the requests centre's badges (shown/counted: %s) "
+                     "or next page (first rows %d, now %d) did not come\n", count,
+                     qPrintable(badges.join(QLatin1Char(' '))), firstRows, model->rowCount());
+        return 1;
+    }
+
+    // A resolve -> its badges: the newest pending report with a resolve button.
+    QString resolved;
+    QString type;
+    for (int row = 0; row < model->rowCount() && resolved.isEmpty(); ++row) {
+        const members::AdminRequest request
+            = members::AdminRequest::fromSnapshot(model->snapshotAt(row));
+        if (request.status == members::AdminRequest::pending
+            && members::AdminRequest::profanityTypes().contains(request.type)) {
+            resolved = request.id;
+            type = request.type;
+        }
+    }
+    members::RequestCard *card = resolved.isEmpty() ? nullptr : view->cardOf(0, resolved);
+    if (!card || !card->reportCard()) {
+        std::fprintf(stderr, "%d documents: no pending report to resolve\n", count);
+        return 1;
+    }
+    QList<QPair<members::RequestTabButton *, int>> expected;
+    const QList<members::ReportsManagementView::Tab> tabs = members::ReportsManagementView::tabs();
+    for (int i = 0; i < members::ReportsManagementView::kCollaborationTab; ++i) {
+        if (tabs.at(i).types.isEmpty() || tabs.at(i).types.contains(type))
+            expected.append({view->tabButton(i), view->tabButton(i)->count() - 1});
+    }
+    clock.start();
+    card->reportCard()->resolveButton()->click();
+    const double resolveMs = msUntil(clock, [&] {
+        return std::all_of(expected.cbegin(), expected.cend(),
+                           [](const auto &badge) { return badge.first->count() == badge.second; });
+    });
+    // Pending again, so that the kept store stays as it was filled.
+    awaitTask(db.collection(members::AdminRequest::kCollection)
+                  .doc(resolved)
+                  .update({{QStringLiteral("status"), members::AdminRequest::pending}}));
+    bench::runEventsUntil(
+        [&] {
+            return std::all_of(expected.cbegin(), expected.cend(), [](const auto &badge) {
+                return badge.first->count() == badge.second + 1;
+            });
+        },
+        600000);
+
+    // One member's violations: a report card about the member, until its counter answers.
+    const members::AdminRequest report = members::AdminRequest::fromSnapshot(
+        awaitTask(db.doc(memberReportPath(count)).get()));
+    clock.start();
+    auto reportCard = new members::ReportCard;
+    reportCard->bind(report, false);
+    frame->addWidget(reportCard);
+    reportCard->show();
+    const double violationsMs = msUntil(clock, [&] {
+        return reportCard->violationCounter() && reportCard->violationCounter()->isLoaded();
+    });
+    delete reportCard;
+
+    // One member's history dialog, until its rows are drawn.
+    clock.start();
+    auto history = new members::UserHistoryDialog(view, report.subjectUid, report.displayName);
+    history->open();
+    const double historyMs = msUntil(clock, [&] {
+        return history->entries()->state() == ui::LiveListModel::State::Ready
+               && history->list()->hasShownContent() && history->entries()->rowCount() > 0;
+    });
+    delete history;
+    delete view;
+    bench::runEvents(100);
+
+    // The question reports' chips to their numbers.
+    clock.start();
+    auto reports = new questions::QuestionReportsView(headManager());
+    frame->addWidget(reports);
+    reports->show();
+    const QList<ui::LiveCount *> counts = reports->findChildren<ui::LiveCount *>();
+    const double chipsMs = msUntil(clock, [&] {
+        return !counts.isEmpty() && std::all_of(counts.cbegin(), counts.cend(), [](auto c) {
+            return c->count() >= 0;
+        });
+    });
+    const std::optional<int> all
+        = reports->chipRow()->chip(questions::QuestionReport::all)->count();
+    if (all != questionReportsIn(count))
+        std::fprintf(stderr, "%d documents: the chip of every report shows %d, not %d\n",
+                     count, all.value_or(-1), questionReportsIn(count));
+    delete reports;
+
+    const bool ok = resolveMs >= 0 && violationsMs >= 0 && historyMs >= 0 && chipsMs >= 0;
+    std::printf("%d %.1f %.1f %.1f %.1f %.1f %.1f %.1f %d\n", count, firstWriteMs, badgesMs,
+                chipsMs, resolveMs, nextPageMs, violationsMs, historyMs, ok ? 1 : 0);
+    return ok ? 0 : 1;
+}
+
+/// The actions' figures of the kept store of `count` documents, filled first when there
+/// is none: the rounds' medians; none when a step failed. `seededSeconds` is how long the
+/// store took to fill, when it was filled (this run or before).
+QList<double> measureActionStore(int count, int rounds, double &seededSeconds)
+{
+    const QString dir = actionStoreDir(count);
+    const QString program = QCoreApplication::applicationFilePath();
+    QFile filled(dir + QStringLiteral("/filled-in-seconds"));
+    QFile secret(dir + QStringLiteral("/head-manager-password"));
+    if (!filled.exists()) {
+        QDir(dir).removeRecursively();
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                       | QFileDevice::ExeOwner);
+        const QByteArray drawn = QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8();
+        if (!secret.open(QIODevice::WriteOnly))
+            return {};
+        secret.write(drawn);
+        secret.close();
+        qputenv("VELTORA_BENCH_PASSWORD", drawn);
+        QElapsedTimer clock;
+        clock.start();
+        QProcess seeder;
+        seeder.start(program, {QStringLiteral("--seed-actions"), dir, QString::number(count)});
+        seeder.waitForFinished(-1);
+        if (seeder.exitCode() != 0) {
+            std::fprintf(stderr, "filling %d requests failed:\n%s\n", count,
+                         seeder.readAllStandardError().constData());
+            return {};
+        }
+        if (!filled.open(QIODevice::WriteOnly))
+            return {};
+        filled.write(QByteArray::number(clock.elapsed() / 1000.0, 'f', 1));
+        filled.close();
+    }
+    if (!filled.open(QIODevice::ReadOnly) || !secret.open(QIODevice::ReadOnly))
+        return {};
+    seededSeconds = filled.readAll().toDouble();
+    qputenv("VELTORA_BENCH_PASSWORD", secret.readAll());
+
+    QList<QList<double>> columns;
+    for (int round = 0; round < rounds; ++round) {
+        QProcess measurer;
+        measurer.start(program,
+                       {QStringLiteral("--measure-actions"), dir, QString::number(count)});
+        measurer.waitForFinished(-1);
+        const QList<QByteArray> words = measurer.readAllStandardOutput().trimmed().split(' ');
+        if (measurer.exitCode() != 0 || words.size() != 9) {
+            std::fprintf(stderr, "measuring %d requests failed:\n%s\n", count,
+                         measurer.readAllStandardError().constData());
+            return {};
+        }
+        columns.resize(words.size() - 2);
+        for (qsizetype i = 1; i + 1 < words.size(); ++i)
+            columns[i - 1] << words.at(i).toDouble();
+    }
+    QList<double> medians;
+    for (const QList<double> &column : std::as_const(columns))
+        medians << bench::median(column);
+    return medians;
+}
+
+int runActions()
+{
+    const QList<const char *> actions{"opening -> first write",
+                                      "requests centre: all seven badges shown",
+                                      "question reports: all chips shown",
+                                      "requests centre: a request resolved -> its badges",
+                                      "requests centre: next page right after opening",
+                                      "one member's violations (a report card)",
+                                      "one member's history dialog"};
+    QList<int> sizes{10000, 100000, 1000000};
+    // VELTORA_BENCH_SIZES: other sizes, separated by commas; the first is compared with.
+    const QStringList asked = qEnvironmentVariable("VELTORA_BENCH_SIZES")
+                                  .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (!asked.isEmpty()) {
+        sizes.clear();
+        for (const QString &size : asked)
+            sizes << size.toInt();
+    }
+    const int rounds = 3;
+    std::printf("what staff meet (admin_requests of each size: nine in ten members' requests, "
+                "one in ten question reports; head manager, after the dashboard; every round "
+                "opens the same kept store anew, medians of %d rounds; a badge or chip counts "
+                "once it shows its number, the next page is asked for as soon as the first "
+                "cards are drawn, the violations once the card's counter has its number, the "
+                "history once its rows are drawn):\n",
+                rounds);
+    QList<QList<double>> figures;
+    QStringList filling;
+    for (int count : std::as_const(sizes)) {
+        double seeded = -1;
+        figures << measureActionStore(count, rounds, seeded);
+        filling << QStringLiteral("%1: %2 s").arg(count).arg(seeded, 0, 'f', 1);
+    }
+    QByteArray head = "| action |";
+    QByteArray rule = "|---|";
+    for (int count : std::as_const(sizes)) {
+        head += ' ' + QByteArray::number(count) + " |";
+        rule += "---|";
+    }
+    std::printf("%s %d / %d |\n%s---|\n", head.constData(), sizes.last(), sizes.first(),
+                rule.constData());
+    QStringList over;
+    for (qsizetype a = 0; a < actions.size(); ++a) {
+        QByteArray line = QByteArray("| ") + actions.at(a) + " |";
+        for (const QList<double> &size : std::as_const(figures))
+            line += size.size() > a ? " " + QByteArray::number(size.at(a), 'f', 1) + " ms |"
+                                    : QByteArray(" failed |");
+        const bool measured = figures.first().size() > a && figures.last().size() > a;
+        const double first = measured ? figures.first().at(a) : -1;
+        const double last = measured ? figures.last().at(a) : -1;
+        line += measured ? " " + QByteArray::number(last / std::max(first, 0.1), 'f', 1) + "x |"
+                         : QByteArray(" |");
+        std::printf("%s\n", line.constData());
+        if (!measured || (last >= 100 && last > 3 * first))
+            over << QString::fromUtf8(actions.at(a));
+    }
+    std::printf("budget (at %d: within 100 ms, or within 3x of %d): %s\n", sizes.last(),
+                sizes.first(),
+                over.isEmpty() ? "met"
+                               : qPrintable(QStringLiteral("NOT met: ") + over.join("; ")));
+    std::printf("stores filled once into the build folder's bench-cache and kept (%s)\n",
+                qPrintable(filling.join(QStringLiteral(", "))));
+    std::fflush(stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -762,12 +1144,19 @@ int main(int argc, char **argv)
             }
         };
     };
+    if (args.size() == 4 && args.at(1) == QLatin1String("--seed-actions"))
+        return step(&seedActions)(args.at(2), args.at(3).toInt());
+    if (args.size() == 4 && args.at(1) == QLatin1String("--measure-actions"))
+        return step(&measureActions)(args.at(2), args.at(3).toInt());
     const auto seedStep = step(&seed);
     const auto measureStep = step(&measure);
     if (const std::optional<int> child = runChildStep(args, seedStep, measureStep))
         return *child;
 
     QCoreApplication app(argc, argv);
+    // --actions: what staff meet on the requests centre and question reports, by store size.
+    if (args.contains(QLatin1String("--actions")))
+        return runActions();
     qputenv("VELTORA_BENCH_PASSWORD", QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8());
     std::printf("module screens at 1280x720 (head manager, after the dashboard; first paint with "
                 "content, longest block of the screen's thread and its stretch: building the "
