@@ -126,6 +126,13 @@ DefaultApp::~DefaultApp()
         firestore::Firestore::setInstance(nullptr);
     if (auth::Auth::instance() == m_auth)
         auth::Auth::setInstance(nullptr);
+    // The accounts' connections to the store's file close before the store's own: the last
+    // connection takes the file's log away, and only then does the store note that it
+    // was closed cleanly, which spares the next start a check of the whole file.
+    delete m_accountAdmin;
+    m_accountAdmin = nullptr;
+    delete m_auth;
+    m_auth = nullptr;
 }
 
 } // namespace veltora::core

@@ -207,6 +207,29 @@ TEST_F(StartupTest, TheViewOwnsTheDefaultApp)
     EXPECT_EQ(services::AdminAuthService::accountAdmin(), nullptr);
 }
 
+// The panel's accounts keep a connection to the store's file of their own. The store's
+// connection closes last, so the log goes with it and the note of a clean close is left:
+// the next start trusts the file without checking it whole before the first write.
+TEST_F(StartupTest, ThePanelClosesItsStoreCleanlyWhileItsAccountsAreOpen)
+{
+    const QString store = m_dir.filePath(QStringLiteral("store.db"));
+    {
+        QWidget view;
+        AppMain::run(&view);
+        core::DefaultApp *app = core::DefaultApp::instance();
+        ASSERT_NE(app, nullptr);
+        QCoro::waitFor(app->firestore()->doc(QStringLiteral("configs/x")).set(
+            firestore::Map{{"a", 1}}));
+        QCoro::waitFor(app->accountAdmin()->createUser(QStringLiteral("a@veltora.local"),
+                                                       QStringLiteral("Gizli-Parola1"),
+                                                       QStringLiteral("A")));
+        QCoro::waitFor(app->auth()->signInWithEmailAndPassword(
+            QStringLiteral("a@veltora.local"), QStringLiteral("Gizli-Parola1")));
+    }
+    EXPECT_TRUE(QFile::exists(store + QStringLiteral("-closed")));
+    EXPECT_FALSE(QFile::exists(store + QStringLiteral("-wal")));
+}
+
 TEST_F(StartupTest, FailedInitialisationShowsWhatIsMissing)
 {
     struct Case
