@@ -1842,7 +1842,7 @@ std::optional<QList<DocumentSnapshot>> EmbeddedStore::lookup(const QueryDefiniti
             if (few.columnInt(0) > lookupLimit || few.columnInt(1) >= deferFromBytes)
                 return std::nullopt;
         }
-        return queryInTransaction(query);
+        return selectedOf(query, queryInTransaction(query));
     }();
     SqliteStatement(m_db, QStringLiteral("COMMIT")).exec();
     end.dismiss();
@@ -1876,7 +1876,7 @@ std::optional<QList<DocumentSnapshot>> EmbeddedStore::lookupPoint(const QueryDef
                                            fromNanoseconds(rows.columnInt(2)),
                                            fromNanoseconds(rows.columnInt(3))));
     }
-    return QueryEvaluator::apply(query, std::move(candidates));
+    return selectedOf(query, QueryEvaluator::apply(query, std::move(candidates)));
 }
 
 DocumentSnapshot EmbeddedStore::getDocument(const QString &path)
@@ -1890,8 +1890,10 @@ QList<DocumentSnapshot> EmbeddedStore::runQuery(const QueryDefinition &query)
 {
     requireOpen();
     QueryEvaluator::validate(query);
-    return guarded(
-        [&] { return inTransaction(m_db, "BEGIN", [&] { return queryInTransaction(query); }); });
+    return guarded([&] {
+        return selectedOf(query,
+                          inTransaction(m_db, "BEGIN", [&] { return queryInTransaction(query); }));
+    });
 }
 
 QList<DocumentSnapshot> EmbeddedStore::runProjected(const QueryDefinition &query,
@@ -1907,6 +1909,12 @@ QList<DocumentSnapshot> EmbeddedStore::runProjected(const QueryDefinition &query
 QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QueryDefinition &query,
                                                           const QStringList *only)
 {
+    // A selection keeps its top-level fields of each document (the caller cuts dotted
+    // paths finer), and the others are never decoded.
+    const QStringList selected = !only && query.select ? selectedTopLevel(*query.select)
+                                                       : QStringList();
+    if (!only && query.select)
+        only = &selected;
     const QList<OrderBy> order = QueryEvaluator::effectiveOrder(query);
     const OrderBy first = order.isEmpty() ? OrderBy{nameField, false} : order.first();
     QList<Filter> conjuncts;
@@ -2908,6 +2916,18 @@ EmbeddedStore::Delivery EmbeddedStore::addQueryListener(int id, const QueryDefin
     Listener listener;
     listener.isQuery = true;
     listener.query = query;
+    if (query.select) {
+        // What the listener compares stays beside what it selects: a change is placed
+        // among the documents kept by their order fields.
+        QStringList kept = selectedTopLevel(*query.select);
+        for (const OrderBy &o : QueryEvaluator::effectiveOrder(query))
+            kept.append(topLevelField(o.field));
+        if (query.filter)
+            appendTopLevelFields(*query.filter, kept);
+        kept.removeAll(QString());
+        kept.removeDuplicates();
+        listener.kept = kept;
+    }
     return addListener(id, listener);
 }
 
@@ -2943,13 +2963,14 @@ std::optional<EmbeddedStore::Delivery> EmbeddedStore::evaluate(int id, Listener 
     d.id = id;
     try {
         if (listener.isQuery) {
+            const QStringList *kept = listener.kept ? &*listener.kept : nullptr;
             const QList<DocumentSnapshot> docs = first
                                                      ? inTransaction(m_db, "BEGIN",
                                                                      [&] {
                                                                          return queryInTransaction(
-                                                                             listener.query);
+                                                                             listener.query, kept);
                                                                      })
-                                                     : queryInTransaction(listener.query);
+                                                     : queryInTransaction(listener.query, kept);
             bool same = !first && docs.size() == listener.results.size();
             for (qsizetype i = 0; same && i < docs.size(); ++i) {
                 same = docs[i].path() == listener.results[i].path()
@@ -2961,7 +2982,7 @@ std::optional<EmbeddedStore::Delivery> EmbeddedStore::evaluate(int id, Listener 
             listener.members.clear();
             for (const DocumentSnapshot &doc : docs)
                 listener.members.insert(doc.path(), doc);
-            d.query = QuerySnapshot(docs);
+            d.query = QuerySnapshot(selectedOf(listener.query, docs));
         } else {
             d.document = documentInTransaction(listener.path);
             const qint64 version = versionOf(d.document);
@@ -3024,7 +3045,12 @@ std::optional<EmbeddedStore::Delivery> EmbeddedStore::applyChanges(
             removeListener(id);
             return d;
         }
-        const DocumentSnapshot &now = it->now;
+        const DocumentSnapshot now = listener.kept && it->now.exists()
+                                         ? DocumentSnapshot(it->now.path(), true,
+                                                            projected(it->now, *listener.kept),
+                                                            it->now.createTime(),
+                                                            it->now.updateTime())
+                                         : it->now;
         const bool belongs = now.exists() && QueryEvaluator::matches(query, now)
                              && !(boundary && before(*boundary, now));
         const auto member = listener.members.constFind(it.key());
@@ -3061,13 +3087,13 @@ std::optional<EmbeddedStore::Delivery> EmbeddedStore::applyChanges(
         }
         if (wasFull && results.size() < query.limit) {
             // Members left the window: the next ones come from a query bounded by the limit.
-            results = queryInTransaction(query);
+            results = queryInTransaction(query, listener.kept ? &*listener.kept : nullptr);
             listener.members.clear();
             for (const DocumentSnapshot &doc : std::as_const(results))
                 listener.members.insert(doc.path(), doc);
         }
     }
-    d.query = QuerySnapshot(results);
+    d.query = QuerySnapshot(selectedOf(query, results));
     return d;
 }
 

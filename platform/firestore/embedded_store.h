@@ -206,6 +206,8 @@ private:
         /// Query listener: the result last delivered, in query order, and its members.
         QList<DocumentSnapshot> results;
         QHash<QString, DocumentSnapshot> members;
+        /// A query listener with a selection: the top-level fields its results keep.
+        std::optional<QStringList> kept;
     };
     /// A document written since the last refresh, as it is now; or why it cannot be read.
     struct Changed

@@ -92,6 +92,14 @@ Query Query::limit(int count) const
     return Query(m_db, definition);
 }
 
+Query Query::select(const QStringList &fieldPaths) const
+{
+    QueryDefinition definition = m_definition;
+    definition.select = fieldPaths;
+    QueryEvaluator::validate(definition);
+    return Query(m_db, definition);
+}
+
 QCoro::Task<QuerySnapshot> Query::get() const
 {
     QueryEvaluator::validate(m_definition);

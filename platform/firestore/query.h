@@ -24,6 +24,9 @@ public:
     Query where(const Filter &filter) const; ///< ANDed with filters already there
     Query orderBy(const QString &field, bool descending = false) const;
     Query limit(int count) const;
+    /// The documents of the answer with only these fields (field paths): a list that shows
+    /// a few fields of large documents reads and keeps no more. Listeners take it too.
+    Query select(const QStringList &fieldPaths) const;
 
     QCoro::Task<QuerySnapshot> get() const;
     QCoro::Task<qint64> count() const;

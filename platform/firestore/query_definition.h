@@ -55,6 +55,9 @@ struct QueryDefinition
     std::optional<Filter> filter;
     QList<OrderBy> orderBy;
     int limit = -1; ///< -1: no limit
+    /// The fields each document of the answer keeps (field paths, dotted for a field in a
+    /// map); none keeps them all, an empty list none of them (paths and times alone).
+    std::optional<QStringList> select;
 
     QString collectionPath() const;
 };

@@ -370,6 +370,14 @@ void QueryEvaluator::validate(const QueryDefinition &query)
         if (o.field != nameField)
             WriteApplier::splitFieldPath(o.field);
     }
+    if (query.select) {
+        for (const QString &field : *query.select) {
+            if (field.isEmpty())
+                invalid(QStringLiteral("Geçersiz sorgu: seçilen alanın yolu boş olamaz."));
+            if (field != nameField)
+                WriteApplier::splitFieldPath(field);
+        }
+    }
     if (!inequality.isEmpty() && !query.orderBy.isEmpty()
         && query.orderBy.first().field != inequality)
         invalid(QStringLiteral("Geçersiz sorgu: \"%1\" alanındaki eşitsizlik süzgeci ilk "

@@ -836,6 +836,72 @@ TEST_P(FirestoreConformance, OrderByANestedFieldPath)
     EXPECT_EQ(str(seen.last()), "d,h,b");
 }
 
+// A selection answers the selected fields alone, nested ones under their maps, in the
+// query's order even when that order's field is not selected; a listener delivers the
+// same documents and places a change by the field it did not select.
+TEST_P(FirestoreConformance, ASelectionAnswersTheSelectedFieldsAlone)
+{
+    const QString c = coll("picked");
+    seed(c, {{"a", {{"name", "Ali"},
+                    {"mail", "a@x.test"},
+                    {"bio", QString(3000, QLatin1Char('x'))},
+                    {"g", Map{{"xp", 10}, {"level", 2}, {"badges", Array{1, 2}}}}}},
+             {"b", {{"name", "Banu"}, {"g", Map{{"xp", 30}}}}},
+             {"c", {{"mail", "c@x.test"}, {"g", 5}}}});
+    const CollectionReference col = db().collection(c);
+    const auto fieldsOf = [](const QuerySnapshot &s) {
+        QStringList out;
+        for (const DocumentSnapshot &d : s.docs()) {
+            QStringList fields;
+            const Map data = d.data();
+            for (auto it = data.cbegin(); it != data.cend(); ++it) {
+                fields << (it->type() == Value::Type::Map
+                               ? it.key() + "{" + it->toMap().keys().join(' ') + "}"
+                               : it.key());
+            }
+            out << d.id() + ":" + fields.join(' ');
+        }
+        return out.join(',').toStdString();
+    };
+    struct Case
+    {
+        const char *name;
+        Query query;
+        const char *expected;
+    };
+    const QList<Case> cases = {
+        {"top-level and nested, ordered by a field not selected",
+         col.orderBy("g.xp", true).select({"name", "g.level"}), "b:name,a:g{level} name"},
+        {"a field only some have", col.select({"mail"}), "a:mail,b:,c:mail"},
+        {"a map whole", col.where("name", "==", "Ali").select({"g"}), "a:g{badges level xp}"},
+        {"nothing selected: the names alone", col.select({}), "a:,b:,c:"},
+        {"no selection: every field", col.where("name", "==", "Banu"), "b:g{xp} name"},
+    };
+    for (const Case &k : cases)
+        EXPECT_EQ(fieldsOf(await(k.query.get())), k.expected) << k.name;
+    const QuerySnapshot nested = await(col.orderBy("g.xp").select({"g.level"}).get());
+    ASSERT_EQ(nested.size(), 2);
+    EXPECT_EQ(nested.docs().at(0).get("g.level"), Value(2));
+    EXPECT_EQ(nested.docs().at(0).get("g.xp"), Value());
+    EXPECT_TRUE(nested.docs().at(1).data().isEmpty());
+
+    const Query live = col.orderBy("g.xp", true).select({"name"});
+    QObject context;
+    QList<QuerySnapshot> seen;
+    ListenerRegistration reg = live.addSnapshotListener(&context, [&](const QuerySnapshot &s) {
+        seen.append(s);
+    });
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 1; }));
+    EXPECT_EQ(fieldsOf(seen.last()), "b:name,a:name");
+    await(db().doc(c + "/a").update({{"g.xp", 50}, {"name", "Ayla"}}));
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 2; }));
+    EXPECT_EQ(fieldsOf(seen.last()), "a:name,b:name");
+    EXPECT_EQ(seen.last().docs().first().get("name"), Value("Ayla"));
+    await(db().doc(c + "/c").set({{"g", Map{{"xp", 40}}}, {"name", "Cem"}, {"mail", "c@x"}}));
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 3; }));
+    EXPECT_EQ(fieldsOf(seen.last()), "a:name,c:name,b:name");
+}
+
 TEST_P(FirestoreConformance, LongValuesOrderAndMatchExactly)
 {
     // Values longer than any index key a backend may cut.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using namespace veltora::firestore;
 
@@ -358,6 +359,34 @@ TEST(ProtoCodec, OperatorsMapOneToOne)
         query.filter = Filter::where(QStringLiteral("f"), QString::fromLatin1(c.op),
                                      list ? Value(Array{Value(1)}) : Value(1));
         EXPECT_EQ(codec.encodeQuery(query).where().field_filter().op(), c.expected) << c.op;
+    }
+}
+
+// A selection is the query's projection; no selection sends none, an empty one the name
+// alone (an empty projection would answer every field); a count sends none.
+TEST(ProtoCodec, SelectionsAreProjections)
+{
+    QueryDefinition query;
+    query.collectionId = QStringLiteral("public_profiles");
+    EXPECT_FALSE(codec.encodeQuery(query).has_select());
+    const struct
+    {
+        QStringList select;
+        std::vector<std::string> sent;
+    } cases[] = {
+        {{"displayName", "gamificationData.xp", "a-b.c"},
+         {"displayName", "gamificationData.xp", "`a-b`.c"}},
+        {{}, {"__name__"}},
+    };
+    for (const auto &c : cases) {
+        query.select = c.select;
+        const v1::StructuredQuery q = codec.encodeQuery(query);
+        ASSERT_TRUE(q.has_select());
+        std::vector<std::string> sent;
+        for (const auto &field : q.select().fields())
+            sent.push_back(field.field_path());
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_FALSE(codec.encodeCount(query).structured_query().has_select());
     }
 }
 

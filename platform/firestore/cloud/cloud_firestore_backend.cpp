@@ -2,6 +2,7 @@
 
 #include "platform/firestore/cloud/listen_stream.h"
 #include "platform/firestore/cloud/rpc_calls.h"
+#include "platform/firestore/projection.h"
 #include "platform/firestore/query_evaluator.h"
 
 #include <QCoroFuture>
@@ -298,7 +299,11 @@ v1::Target CloudFirestoreBackend::queryTarget(const QueryDefinition &query) cons
 {
     v1::Target target;
     target.mutable_query()->set_parent(m_codec.queryParent(query).toStdString());
-    *target.mutable_query()->mutable_structured_query() = m_codec.encodeQuery(query);
+    // The database refuses a selection in a live query: the listener is sent without it
+    // and cuts the documents it delivers itself.
+    QueryDefinition listened = query;
+    listened.select.reset();
+    *target.mutable_query()->mutable_structured_query() = m_codec.encodeQuery(listened);
     return target;
 }
 
@@ -327,7 +332,7 @@ int CloudFirestoreBackend::listenQuery(const QueryDefinition &query, QueryCallba
                              [&query](const DocumentSnapshot &a, const DocumentSnapshot &b) {
                                  return QueryEvaluator::compare(query, a, b) < 0;
                              });
-            onNext(QuerySnapshot(ordered));
+            onNext(QuerySnapshot(selectedOf(query, std::move(ordered))));
         },
         std::move(onError));
 }

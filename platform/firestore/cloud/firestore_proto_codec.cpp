@@ -480,13 +480,28 @@ v1::StructuredQuery FirestoreProtoCodec::encodeQuery(const QueryDefinition &quer
     }
     if (query.limit >= 0)
         out.mutable_limit()->set_value(query.limit);
+    if (query.select) {
+        // An empty projection would answer every field: no field at all is the name's.
+        v1::StructuredQuery::Projection *projection = out.mutable_select();
+        if (query.select->isEmpty())
+            projection->add_fields()->set_field_path("__name__");
+        for (const QString &field : *query.select) {
+            projection->add_fields()->set_field_path(
+                field == QLatin1String("__name__")
+                    ? std::string("__name__")
+                    : utf8(encodeFieldPath(field.split(QLatin1Char('.')))));
+        }
+    }
     return out;
 }
 
 v1::StructuredAggregationQuery FirestoreProtoCodec::encodeCount(const QueryDefinition &query) const
 {
     v1::StructuredAggregationQuery out;
-    *out.mutable_structured_query() = encodeQuery(query);
+    // A count reads no field: a selection has nothing to say to it.
+    QueryDefinition counted = query;
+    counted.select.reset();
+    *out.mutable_structured_query() = encodeQuery(counted);
     v1::StructuredAggregationQuery::Aggregation *count = out.add_aggregations();
     count->mutable_count();
     count->set_alias("count");
