@@ -144,7 +144,10 @@ void LiveListModel::setDocuments(const QList<DocumentSnapshot> &documents)
 
 bool LiveListModel::canLoadMore() const
 {
-    return !m_partial && m_limit > 0 && m_documents.size() >= m_limit;
+    // While a new query loads, the rows kept are the last query's: they tell nothing of
+    // its pages, and a page asked for meanwhile would widen the new query's first one.
+    return m_state != State::Loading && !m_partial && m_limit > 0
+           && m_documents.size() >= m_limit;
 }
 
 void LiveListModel::loadMore()

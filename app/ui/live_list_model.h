@@ -71,7 +71,8 @@ public:
     /// Whether the rows are only the first page of a whole query read on in the
     /// background (setFirstPage); a first page that held fewer documents is the whole.
     bool isPartial() const { return m_partial; }
-    /// Whether the last delivery filled the whole limit, so more documents may follow.
+    /// Whether the last delivery filled the whole limit, so more documents may follow;
+    /// never while a new query's first answer is awaited.
     bool canLoadMore() const;
     /// Listens to one more page; the rows already shown stay.
     void loadMore();
