@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 namespace veltora::test {
 
 using namespace firestore;
@@ -41,8 +43,11 @@ int FaultyBackend::listenDocument(const QString &path, DocumentCallback onNext,
 int FaultyBackend::listenQuery(const QueryDefinition &query, QueryCallback onNext,
                                ErrorCallback onError)
 {
-    if (!failing.contains(query.collectionId))
-        return m_store->listenQuery(query, std::move(onNext), std::move(onError));
+    if (!failing.contains(query.collectionId)) {
+        const int id = m_store->listenQuery(query, std::move(onNext), std::move(onError));
+        m_listening.insert(id, query.collectionId);
+        return id;
+    }
     const int id = m_nextFailed--;
     m_failed.insert(id);
     // Like a server's refusal: reported after the listener was set up.
@@ -66,7 +71,13 @@ void FaultyBackend::removeListener(int id)
 {
     if (m_failed.remove(id))
         return;
+    m_listening.remove(id);
     m_store->removeListener(id);
+}
+
+int FaultyBackend::listening(const QString &collectionId) const
+{
+    return int(std::count(m_listening.cbegin(), m_listening.cend(), collectionId));
 }
 
 } // namespace veltora::test

@@ -4,6 +4,7 @@
 #include "platform/firestore/firestore_backend.h"
 #include "platform/firestore/live_count.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <memory>
@@ -34,10 +35,14 @@ public:
                     firestore::ErrorCallback onError) override;
     void removeListener(int id) override;
 
+    /// The query listeners of the store on `collectionId` that are not removed yet.
+    int listening(const QString &collectionId) const;
+
 private:
     std::unique_ptr<firestore::EmbeddedBackend> m_store;
     QSet<int> m_failed; ///< ids of failed listeners (negative, apart from the store's)
     int m_nextFailed = -1;
+    QHash<int, QString> m_listening; ///< the store's query listeners, by id: their collection
 };
 
 } // namespace veltora::test

@@ -4,7 +4,6 @@
 #include "app/members/ranking/ranking_card.h"
 #include "app/members/ranking/ranking_rules.h"
 #include "app/members/ranking/ranking_store.h"
-#include "app/services/error_text.h"
 #include "app/ui/admin_dropdown.h"
 #include "app/ui/admin_header.h"
 #include "app/ui/admin_text_field.h"
@@ -15,7 +14,6 @@
 #include "app/ui/turkish_text.h"
 
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -140,38 +138,18 @@ bool RankingView::showsMissingIndex() const
 
 void RankingView::rebuildQuery()
 {
-    ++m_searchRun;
-    if (m_search.isEmpty()) {
-        m_rankedAny = true;
-        m_model->setQuery(RankingStore::rankingQuery(m_exam, m_package));
-        onStateChanged();
-        return;
+    const bool searching = !m_search.isEmpty();
+    ui::LiveListModel::RowFilter filter;
+    if (searching) {
+        filter = [search = m_search](const DocumentSnapshot &doc) {
+            return RankingRules::matchesSearch(doc.data(), search);
+        };
     }
-    m_model->awaitDocuments();
+    // The matches of a search are read on as the list needs them, not a button away.
+    m_list->setLoadsOnScroll(searching);
+    m_model->setFilter(std::move(filter));
+    m_model->setQuery(RankingStore::rankingQuery(m_exam, m_package, searching));
     onStateChanged();
-    search();
-}
-
-QCoro::Task<void> RankingView::search()
-{
-    const QPointer<RankingView> self(this);
-    const int run = m_searchRun;
-    const auto wanted = [self, run] {
-        return self && self->m_searchRun == run;
-    };
-    try {
-        const RankingStore::Search found = co_await RankingStore::search(m_exam, m_package,
-                                                                         m_search, wanted);
-        if (!wanted())
-            co_return;
-        m_rankedAny = found.rankedAny;
-        m_model->setDocuments(found.matches);
-    } catch (const firestore::FirestoreException &error) {
-        if (!wanted())
-            co_return;
-        m_missingIndex->setError(services::ErrorText::of(error));
-        m_body->setCurrentWidget(m_missingIndex);
-    }
 }
 
 void RankingView::onStateChanged()
@@ -186,7 +164,7 @@ void RankingView::onStateChanged()
 
 void RankingView::updatePlaces()
 {
-    m_list->setEmptyText(m_model->documents().isEmpty() && (m_search.isEmpty() || !m_rankedAny)
+    m_list->setEmptyText(m_model->documents().isEmpty()
                              ? QStringLiteral("Sıralama verisi bulunamadı.")
                              : QStringLiteral("Filtrelere uygun kullanıcı bulunamadı."));
     for (QWidget *card : m_list->cards())

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoroTask>
 #include <QWidget>
 
 class QStackedWidget;
@@ -16,10 +15,11 @@ class MissingIndexView;
 namespace veltora::members {
 
 /// The leaderboard module ("Sıralama"): members by experience, live, filtered by exam and
-/// premium package, searched by name or e-mail address on the desktop. Without a search
-/// the ranking is listened to page by page; a search reads the whole ranking a page at a
-/// time and shows the matches alone, read again when the text or a filter changes.
-/// Places count the rows shown, so they follow the search. It writes nothing.
+/// premium package, searched by name or e-mail address on the desktop. The ranking is
+/// listened to page by page; with a search the rows shown are its matches, and the list
+/// reads on while they do not fill it, so a change of a member is seen as it comes. A
+/// new filter or search text listens anew. Places count the rows shown, so they follow
+/// the search. It writes nothing.
 class RankingView : public QWidget
 {
     Q_OBJECT
@@ -49,14 +49,10 @@ private:
     void rebuildQuery();
     void onStateChanged();
     void updatePlaces();
-    /// Shows the matches of the search text over the whole ranking.
-    QCoro::Task<void> search();
 
     QString m_exam;
     QString m_package;
     QString m_search;
-    int m_searchRun = 0;     ///< the search now wanted; older runs stop at their next page
-    bool m_rankedAny = true; ///< whether the last search's ranking held any profile
     ui::AdminDropdown *m_examBox = nullptr;
     ui::AdminDropdown *m_packageBox = nullptr;
     ui::AdminTextField *m_searchField = nullptr;

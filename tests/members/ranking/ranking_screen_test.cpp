@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QToolButton>
 
 #include <algorithm>
@@ -133,15 +134,38 @@ protected:
         QObject::disconnect(c);
     }
 
-    /// Every row, loading further pages until the whole result is shown.
-    QStringList shownIds()
+    QStringList rowIds() const
     {
-        while (view->model()->canLoadMore())
-            change([this] { view->model()->loadMore(); });
         QStringList ids;
         for (int row = 0; row < view->model()->rowCount(); ++row)
             ids << view->model()->idAt(row);
         return ids;
+    }
+
+    /// Waits until the rows are `expected`, reading every further page as the list would
+    /// (the list itself reads on while a search's matches do not fill it).
+    ::testing::AssertionResult showsAll(const QStringList &expected)
+    {
+        const bool shown = waitFor([&] {
+            if (!ready())
+                return false;
+            if (view->model()->canLoadMore()) {
+                view->model()->loadMore();
+                return false;
+            }
+            return rowIds() == expected;
+        });
+        if (shown)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "rows " << rowIds().join(',').toStdString()
+                                             << ", expected " << expected.join(',').toStdString();
+    }
+
+    /// Types `text` into the search field and waits for the search's first answer.
+    void search(const QString &text)
+    {
+        view->searchField()->setText(text);
+        EXPECT_TRUE(waitFor([this] { return ready(); }));
     }
 
     QList<RankingCard *> cards() const
@@ -190,23 +214,24 @@ TEST_F(RankingScreenTest, ASearchCoversEveryRankedMemberNotOnlyTheLoadedPage)
     ASSERT_EQ(view->model()->rowCount(), RankingView::kPageSize);
     ASSERT_EQ(view->model()->rowOf("q55"), -1); // below the first page
 
-    change([&] { view->searchField()->setText("UYE55"); });
-    ASSERT_EQ(view->model()->rowCount(), 1);
+    search("UYE55");
+    // The list reads on by itself until its match is found and the ranking ends.
+    ASSERT_TRUE(waitFor([&] { return view->model()->rowCount() == 1; }));
     EXPECT_EQ(view->model()->idAt(0), "q55");
     QList<RankingCard *> shown = cards();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0]->nameText().toStdString(), "Alt Üye 55");
     EXPECT_EQ(shown[0]->placeText().toStdString(), "🥇");
     EXPECT_EQ(shown[0]->figureTexts().join('|').toStdString(), "KPSS Lisans|Level 2|-8 XP");
-    EXPECT_FALSE(view->model()->canLoadMore());
+    EXPECT_TRUE(waitFor([&] { return !view->model()->canLoadMore(); }));
 
     // Every match of the whole ranking under a filter, in order; then nothing passes.
     change([&] { view->setExam("yks_tyt"); });
-    EXPECT_EQ(view->model()->rowCount(), 0);
-    change([&] { view->searchField()->setText("@uye.test"); });
-    EXPECT_EQ(shownIds().join(',').toStdString(),
-              reference("yks_tyt", "all", "@uye.test").join(',').toStdString());
-    change([&] { view->searchField()->setText("kimse"); });
+    EXPECT_TRUE(showsAll({}));
+    search("@uye.test");
+    EXPECT_TRUE(showsAll(reference("yks_tyt", "all", "@uye.test")));
+    search("kimse");
+    EXPECT_TRUE(showsAll({}));
     view->list()->layoutCards();
     EXPECT_EQ(view->list()->shownEmptyText().toStdString(),
               "Filtrelere uygun kullanıcı bulunamadı.");
@@ -218,15 +243,85 @@ TEST_F(RankingScreenTest, ASearchCoversEveryRankedMemberNotOnlyTheLoadedPage)
     ASSERT_TRUE(waitFor([&] { return view->showsMissingIndex(); }));
     backend->failing.clear();
     change([&] { view->setExam("all"); });
-    change([&] { view->searchField()->setText(""); });
+    search("");
     EXPECT_FALSE(view->showsMissingIndex());
     EXPECT_EQ(view->model()->rowCount(), RankingView::kPageSize);
     EXPECT_TRUE(view->model()->canLoadMore());
 }
 
-TEST_F(RankingScreenTest, TheSearchScanCrossesPagesAndTiesAndKeepsTheRowFieldsAlone)
+// A search is live: a member who comes to match, changes or stops matching is shown as
+// written, without a new search; the search's listener replaces the board's, and a new
+// text or a cleared one replaces it in turn.
+TEST_F(RankingScreenTest, ASearchFollowsWritesLiveAndLeavesNoListenerBehind)
+{
+    addLowMembers(40); // the member renamed below stands past the first page
+    open();
+    EXPECT_EQ(backend->listening("public_profiles"), 1);
+    search("Yıldız");
+    const QStringList matches = reference("all", "all", "yıldız");
+    ASSERT_FALSE(matches.isEmpty());
+    ASSERT_TRUE(showsAll(matches));
+    EXPECT_EQ(backend->listening("public_profiles"), 1);
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> write;
+        QStringList expected;
+    } steps[] = {
+        {"a new member who matches",
+         [&] {
+             set("public_profiles/new", {{"displayName", "Yeni Yıldız"},
+                                         {"email", "yeni@veltora.test"},
+                                         {"role", "user"},
+                                         {"gamificationData", Map{{"xp", 5000}}}});
+         },
+         QStringList{"new"} + matches},
+        {"a shown member renamed out of the search",
+         [&] {
+             QCoro::waitFor(db->doc("public_profiles/new").update({{"displayName", "Başka"}}));
+         },
+         matches},
+        {"a member far down renamed into it",
+         [&] {
+             QCoro::waitFor(db->doc("public_profiles/q39").update({{"displayName", "Alt Yıldız"}}));
+         },
+         matches + QStringList{"q39"}},
+        {"a match whose xp rises moves up",
+         [&] {
+             QCoro::waitFor(db->doc("public_profiles/q39").update({{"gamificationData.xp", 9000}}));
+         },
+         QStringList{"q39"} + matches},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.write();
+        EXPECT_TRUE(waitFor([&] { return rowIds() == step.expected; }))
+            << rowIds().join(',').toStdString();
+        const QList<RankingCard *> shown = cards();
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown[0]->placeText().toStdString(), "🥇");
+    }
+    EXPECT_EQ(backend->listening("public_profiles"), 1);
+
+    // Another text and a cleared one each listen anew, the old listener gone.
+    search("alt");
+    EXPECT_TRUE(waitFor([&] { return rowIds().value(0) == "q39" && rowIds().size() > 1; }));
+    EXPECT_EQ(backend->listening("public_profiles"), 1);
+    search("");
+    EXPECT_EQ(backend->listening("public_profiles"), 1);
+    EXPECT_EQ(rowIds().value(0), "q39");
+    EXPECT_EQ(rowIds().value(1), "new");
+    view.reset();
+    EXPECT_EQ(backend->listening("public_profiles"), 0);
+}
+
+// Pages of any length, ties longer than a page, and every row with the fields it shows
+// (and the address the search compares) alone: the members' long "bio" is never read.
+TEST_F(RankingScreenTest, TheSearchCrossesPagesAndTiesAndReadsTheRowFieldsAlone)
 {
     addLowMembers(30);
+    open();
     const struct
     {
         const char *exam;
@@ -239,20 +334,25 @@ TEST_F(RankingScreenTest, TheSearchScanCrossesPagesAndTiesAndKeepsTheRowFieldsAl
         {"kpss_lisans", "1", "", 2},    // every member under two filters
         {"yks_tyt", "all", "@uye.test", 1}, {"all", "all", "yok-böyle-biri", 5},
     };
+    const QSet<QString> shownFields = {"displayName", "examType", "premiumTier",
+                                       "gamificationData", "photoURL", "email"};
     for (const auto &c : cases) {
-        const QString search = QString::fromUtf8(c.search);
-        const RankingStore::Search found = QCoro::waitFor(RankingStore::search(
-            c.exam, c.package, search, [] { return true; }, c.pageSize));
-        QStringList ids;
-        for (const firestore::DocumentSnapshot &doc : found.matches) {
-            ids << doc.id();
-            for (const QString &field : doc.data().keys())
-                EXPECT_TRUE(RankingStore::rowFields().contains(field)) << field.toStdString();
+        SCOPED_TRACE(std::string(c.exam) + "/" + c.package + "/" + c.search);
+        view->model()->setPageSize(c.pageSize);
+        view->setExam(c.exam);
+        view->setPackage(c.package);
+        search(QString::fromUtf8(c.search));
+        EXPECT_TRUE(showsAll(reference(c.exam, c.package, QString::fromUtf8(c.search))));
+        for (const firestore::DocumentSnapshot &doc : view->model()->documents()) {
+            const Map fields = doc.data();
+            for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+                EXPECT_TRUE(shownFields.contains(it.key())) << it.key().toStdString();
+            const QStringList figures = doc.get("gamificationData").toMap().keys();
+            EXPECT_TRUE(figures.isEmpty() || figures == QStringList({"level", "xp"})
+                        || figures == QStringList({"xp"}))
+                << figures.join(',').toStdString();
+            EXPECT_EQ(fields.contains("email"), c.search[0] != 0);
         }
-        EXPECT_EQ(ids.join(',').toStdString(),
-                  reference(c.exam, c.package, search).join(',').toStdString())
-            << c.exam << "/" << c.package << "/" << c.search << "/" << c.pageSize;
-        EXPECT_TRUE(found.rankedAny);
     }
 }
 
@@ -268,8 +368,7 @@ TEST_F(RankingScreenTest, OrderAndFiltersMatchTheReference)
                     view->packageSelector()->comboBox()->findText(package.label));
             });
             ASSERT_TRUE(waitFor([&] { return ready(); }));
-            EXPECT_EQ(shownIds().join(',').toStdString(),
-                      reference(exam.value, package.value, {}).join(',').toStdString())
+            EXPECT_TRUE(showsAll(reference(exam.value, package.value, {})))
                 << exam.value.toStdString() << "/" << package.value.toStdString();
         }
     }
@@ -278,6 +377,9 @@ TEST_F(RankingScreenTest, OrderAndFiltersMatchTheReference)
 TEST_F(RankingScreenTest, SearchNarrowsAndPlacesRenumber)
 {
     open();
+    // The selectors' labels as written, not upper-cased.
+    EXPECT_EQ(view->examSelector()->labelText().toStdString(), "Sınav Türü");
+    EXPECT_EQ(view->packageSelector()->labelText().toStdString(), "Premium Paket");
     const QStringList all = reference("all", "all", {});
     ASSERT_GE(all.size(), 3);
     QList<RankingCard *> shown = cards();
@@ -301,10 +403,10 @@ TEST_F(RankingScreenTest, SearchNarrowsAndPlacesRenumber)
         {"yok-böyle-biri", "yok-böyle-biri"},
     };
     for (const auto &c : cases) {
-        change([&] { view->searchField()->setText(QString::fromUtf8(c.typed)); });
+        search(QString::fromUtf8(c.typed));
         EXPECT_EQ(view->searchText(), c.needle) << c.typed;
         const QStringList expected = reference("all", "all", c.needle);
-        EXPECT_EQ(shownIds().join(',').toStdString(), expected.join(',').toStdString()) << c.typed;
+        EXPECT_TRUE(showsAll(expected)) << c.typed;
         if (expected.isEmpty()) {
             view->list()->layoutCards();
             EXPECT_EQ(view->list()->shownEmptyText().toStdString(),
