@@ -325,6 +325,8 @@ TEST_F(MemberScreensTest, RoleChangeAndStaffRolesForHeadManagersOnly)
 
     auto *dialog = openAction<RoleDialog>("m1", "Rol Değiştir");
     ASSERT_NE(dialog, nullptr);
+    // The label as written, not upper-cased.
+    EXPECT_EQ(dialog->roleSelector()->labelText().toStdString(), "Yeni Rol");
     QStringList offered;
     for (const ui::AdminDropdown::Item &item : dialog->roleSelector()->items())
         offered << item.label;
@@ -455,6 +457,14 @@ TEST_F(MemberScreensTest, PremiumForHeadManagers)
     open("yonetici", boss);
     auto *dialog = openAction<PremiumDialog>("m1", "Premium Ver");
     ASSERT_NE(dialog, nullptr);
+    // The headings in capitals and the selectors' labels as written.
+    QStringList texts;
+    for (const QLabel *label : dialog->findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains("PAKET SEÇİN")) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains("SÜRE SEÇİN")) << texts.join('|').toStdString();
+    EXPECT_EQ(dialog->tierSelector()->labelText().toStdString(), "Premium Tier");
+    EXPECT_EQ(dialog->durationSelector()->labelText().toStdString(), "Abonelik Süresi");
     EXPECT_EQ(dialog->durationSelector()->value().value_or("").toStdString(), "1");
     dialog->tierSelector()->comboBox()->activated(3);
     // The chosen package is drawn in its own colour on the closed selector.
