@@ -3,6 +3,7 @@
 #include "app/ui/capped_text_edit.h"
 #include "app/ui/full_page.h"
 #include "app/ui/modal_sheet.h"
+#include "app/ui/painted_texts.h"
 #include "app/ui/transient_message_bar.h"
 
 #include <QAbstractButton>
@@ -104,7 +105,8 @@ QList<QWidget *> ScreenChecks::shownWidgets() const
             continue;
         if (page && !isAncestor(page, widget))
             continue;
-        if (!qobject_cast<QLabel *>(widget) && !qobject_cast<QAbstractButton *>(widget))
+        if (!qobject_cast<QLabel *>(widget) && !qobject_cast<QAbstractButton *>(widget)
+            && !qobject_cast<ui::PaintedTexts *>(widget))
             continue;
         // Floating message bars and sheets of their own are not part of the screen.
         bool foreign = false;
@@ -187,6 +189,31 @@ QStringList ScreenChecks::cutTexts() const
 {
     QStringList problems;
     for (QWidget *widget : shownWidgets()) {
+        if (auto painted = qobject_cast<ui::PaintedTexts *>(widget)) {
+            // Texts the widget paints itself: each within its rectangle, and the
+            // rectangle within the widget.
+            const QRectF bounds = QRectF(widget->rect()).adjusted(-1, -1, 1, 1);
+            for (const ui::PaintedTexts::Text &text : painted->paintedTexts()) {
+                if (text.text.isEmpty())
+                    continue;
+                const QFontMetrics metrics(text.font);
+                const QStringList lines = text.text.split(QLatin1Char('\n'));
+                int width = 0;
+                for (const QString &line : lines)
+                    width = qMax(width, metrics.horizontalAdvance(line));
+                const QSize needed(width, metrics.height() * int(lines.size()));
+                if (needed.width() <= text.rect.width() + 1
+                    && needed.height() <= text.rect.height() + 1 && bounds.contains(text.rect))
+                    continue;
+                problems.append(QStringLiteral("painted text cut (")
+                                + sizeText(text.rect.toAlignedRect().size())
+                                + QStringLiteral(" at x ") + QString::number(text.rect.x())
+                                + QStringLiteral(" in ") + sizeText(widget->size())
+                                + QStringLiteral(" < ") + sizeText(needed)
+                                + QStringLiteral("): '") + text.text + QStringLiteral("' in ")
+                                + describe(widget));
+            }
+        }
         if (auto button = qobject_cast<QPushButton *>(widget)) {
             if (!button->text().isEmpty()
                 && (button->width() < button->sizeHint().width()
@@ -318,7 +345,8 @@ QStringList ScreenChecks::hiddenByParents() const
     for (QWidget *widget : all) {
         if (!widget->isVisible() || widget->size().isEmpty() || textOf(widget).isEmpty())
             continue;
-        if (!qobject_cast<QLabel *>(widget) && !qobject_cast<QAbstractButton *>(widget))
+        if (!qobject_cast<QLabel *>(widget) && !qobject_cast<QAbstractButton *>(widget)
+            && !qobject_cast<ui::PaintedTexts *>(widget))
             continue;
         bool foreign = false;
         for (QWidget *w = widget->parentWidget(); w && w != m_area; w = w->parentWidget()) {

@@ -15,13 +15,14 @@ class ScreenChecks
 public:
     ScreenChecks(QWidget *window, QWidget *area);
 
-    /// Visible labels and buttons (outside scroll areas) lie wholly inside the area and
-    /// the window, and no parent cuts them off.
+    /// Visible labels, buttons and widgets that paint their texts (outside scroll areas)
+    /// lie wholly inside the area and the window, and no parent cuts them off.
     QStringList outsideOrCut() const;
     /// No two visible labels overlap.
     QStringList overlappingLabels() const;
     /// Every visible label is large enough for its text (no text cut at the end or the
-    /// bottom) and every button for its caption.
+    /// bottom) and every button for its caption; every text a widget paints itself
+    /// (ui::PaintedTexts) fits the rectangle it is painted in, and that the widget.
     QStringList cutTexts() const;
     /// The marks of Turkish capitals (the dot of İ; Ğ, Ü, Ö, Ş, Ç) are drawn: a label
     /// or button draws differently with the mark than with the bare letter in the same

@@ -2,6 +2,7 @@
 #include "tests/screens/screen_typing.h"
 
 #include "app/ui/capped_text_edit.h"
+#include "app/ui/painted_texts.h"
 #include "app/ui/theme.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -50,6 +52,41 @@ QLabel *capsOnlyLabel(QWidget *parent, const QString &text)
     label->setGeometry(10, 10, metrics.horizontalAdvance(text) + 4,
                        metrics.capHeight() + metrics.descent());
     return label;
+}
+
+/// A widget that paints the texts it is given, in the rectangles it is given.
+class PaintedBox : public QWidget, public veltora::ui::PaintedTexts
+{
+    Q_OBJECT
+    Q_INTERFACES(veltora::ui::PaintedTexts)
+
+public:
+    PaintedBox(QWidget *parent, const QRect &geometry, const QList<Text> &texts)
+        : QWidget(parent)
+        , m_texts(texts)
+    {
+        setGeometry(geometry);
+    }
+    QList<Text> paintedTexts() const override { return m_texts; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        for (const Text &text : m_texts) {
+            painter.setFont(text.font);
+            painter.drawText(text.rect, Qt::AlignLeft | Qt::AlignVCenter, text.text);
+        }
+    }
+
+private:
+    QList<Text> m_texts;
+};
+
+/// A text in the application's font, painted in a rectangle `width` by `height` at `x`.
+veltora::ui::PaintedTexts::Text paintedText(const QString &text, int x, int width, int height)
+{
+    return {text, QApplication::font(), QRectF(x, 0, width, height)};
 }
 
 /// The widget drawn by the bare Fusion style, whatever the application's style.
@@ -97,6 +134,23 @@ TEST(ScreenChecksTest, EachCheckFindsItsFault)
              QLabel *label = labelAt(w, "Bu uzun metin dar bir etikette birkaç satıra bölünür.",
                                      QRect(10, 10, 90, 20));
              label->setWordWrap(true);
+         },
+         &ScreenChecks::cutTexts},
+        {"painted text wider than its rectangle",
+         [](QWidget *w) {
+             new PaintedBox(w, QRect(10, 10, 200, 40),
+                            {paintedText("Onay Bekleyen Testler", 0, 30, 40)});
+         },
+         &ScreenChecks::cutTexts},
+        {"painted lines lower than their rectangle",
+         [](QWidget *w) {
+             new PaintedBox(w, QRect(10, 10, 200, 40), {paintedText("Bir\nİki\nÜç", 0, 100, 12)});
+         },
+         &ScreenChecks::cutTexts},
+        {"painted text placed past its widget's end",
+         [](QWidget *w) {
+             new PaintedBox(w, QRect(10, 10, 120, 40),
+                            {paintedText("Ad", 0, 40, 40), paintedText("12", 110, 40, 40)});
          },
          &ScreenChecks::cutTexts},
         {"button narrower than its caption",
@@ -186,6 +240,15 @@ TEST(ScreenChecksTest, ALaidOutScreenPasses)
     ticked->setChecked(true);
     column->addWidget(ticked);
     column->addWidget(new QCheckBox("Yayında"));
+    const QFontMetrics metrics(QApplication::font());
+    auto painted = new PaintedBox(nullptr, QRect(),
+                                  {paintedText("Tümü", 0, metrics.horizontalAdvance("Tümü"),
+                                               metrics.height()),
+                                   paintedText("Onay\nBekleyen", 60,
+                                               metrics.horizontalAdvance("Bekleyen"),
+                                               2 * metrics.height())});
+    painted->setFixedHeight(2 * metrics.height());
+    column->addWidget(painted);
     auto bar = new QScrollBar(Qt::Horizontal);
     bar->setRange(0, 300);
     column->addWidget(bar);
@@ -275,3 +338,5 @@ TEST(ScreenTypingTest, TypesIntoEveryFieldAPersonCould)
     EXPECT_EQ(line->text(), ScreenTyping::longName());
     EXPECT_EQ(plain->toPlainText(), ScreenTyping::longName());
 }
+
+#include "screen_checks_test.moc"

@@ -80,6 +80,40 @@ QSize QuestionTabButton::sizeHint() const
     return QSize(kIconSize + 8 + label + 60, 46);
 }
 
+QuestionTabButton::Parts QuestionTabButton::parts() const
+{
+    Parts parts;
+    parts.badgeText = m_badgeCount > 0 ? QString::number(m_badgeCount) : QString();
+    const QFontMetrics labelMetrics(labelFont());
+    const QFontMetrics badgeMetrics(tabBadgeFont());
+    const int badgeWidth = parts.badgeText.isEmpty()
+                               ? 0
+                               : badgeMetrics.horizontalAdvance(parts.badgeText) + 14;
+    const int fullLabel = labelMetrics.horizontalAdvance(text());
+    const int reserved = kIconSize + 8 + (badgeWidth ? badgeWidth + 8 : 0);
+    // A narrow tab keeps its icon and badge whole; its label takes what is left, on two
+    // lines where one is too short, and ends in "…" only where two are too.
+    const int labelWidth = qMin(fullLabel, qMax(0, width() - 16 - reserved));
+    parts.labelText = labelWidth < fullLabel ? fittedLabel(labelMetrics, labelWidth) : text();
+    qreal x = qMax(8, (width() - (reserved + labelWidth)) / 2);
+    parts.icon = QRectF(x, 0, kIconSize, height());
+    x += kIconSize + 8;
+    parts.label = QRectF(x, 0, labelWidth, height());
+    x += labelWidth + 8;
+    if (badgeWidth)
+        parts.badge = QRectF(x, (height() - 20) / 2.0, badgeWidth, 20);
+    return parts;
+}
+
+QList<ui::PaintedTexts::Text> QuestionTabButton::paintedTexts() const
+{
+    const Parts p = parts();
+    QList<Text> texts{{p.labelText, labelFont(), p.label}};
+    if (!p.badgeText.isEmpty())
+        texts.append({p.badgeText, tabBadgeFont(), p.badge});
+    return texts;
+}
+
 void QuestionTabButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -91,32 +125,18 @@ void QuestionTabButton::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     }
     const QColor color = m_selected ? accent : ui::Theme::textTertiary();
-    const QString badge = m_badgeCount > 0 ? QString::number(m_badgeCount) : QString();
-    const QFontMetrics labelMetrics(labelFont());
-    const QFontMetrics badgeMetrics(tabBadgeFont());
-    const int badgeWidth = badge.isEmpty() ? 0 : badgeMetrics.horizontalAdvance(badge) + 14;
-    const int fullLabel = labelMetrics.horizontalAdvance(text());
-    const int reserved = kIconSize + 8 + (badgeWidth ? badgeWidth + 8 : 0);
-    // A narrow tab keeps its icon and badge whole; its label takes what is left, on two
-    // lines where one is too short, and ends in "…" only where two are too.
-    const int labelWidth = qMin(fullLabel, qMax(0, width() - 16 - reserved));
-    const QString label = labelWidth < fullLabel ? fittedLabel(labelMetrics, labelWidth)
-                                                 : text();
-    qreal x = qMax(8, (width() - (reserved + labelWidth)) / 2);
-    ui::MaterialIcon::paint(&painter, QRectF(x, 0, kIconSize, height()), m_icon, color, kIconSize);
-    x += kIconSize + 8;
+    const Parts p = parts();
+    ui::MaterialIcon::paint(&painter, p.icon, m_icon, color, kIconSize);
     painter.setPen(color);
     painter.setFont(labelFont());
-    painter.drawText(QRectF(x, 0, labelWidth, height()), Qt::AlignVCenter | Qt::AlignLeft, label);
-    x += labelWidth + 8;
-    if (!badge.isEmpty()) {
-        const QRectF pill(x, (height() - 20) / 2.0, badgeWidth, 20);
+    painter.drawText(p.label, Qt::AlignVCenter | Qt::AlignLeft, p.labelText);
+    if (!p.badgeText.isEmpty()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(ui::Theme::red());
-        painter.drawRoundedRect(pill, 10, 10);
+        painter.drawRoundedRect(p.badge, 10, 10);
         painter.setPen(ui::Theme::text());
         painter.setFont(tabBadgeFont());
-        painter.drawText(pill, Qt::AlignCenter, badge);
+        painter.drawText(p.badge, Qt::AlignCenter, p.badgeText);
     }
 }
 
