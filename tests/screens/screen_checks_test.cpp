@@ -144,7 +144,8 @@ TEST(ScreenChecksTest, EachCheckFindsItsFault)
          &ScreenChecks::cutTexts},
         {"painted lines lower than their rectangle",
          [](QWidget *w) {
-             new PaintedBox(w, QRect(10, 10, 200, 40), {paintedText("Bir\nİki\nÜç", 0, 100, 12)});
+             new PaintedBox(w, QRect(10, 10, 200, 40),
+                            {paintedText("Bir\nİki\nÜç", 0, 100, 12)});
          },
          &ScreenChecks::cutTexts},
         {"painted text placed past its widget's end",

@@ -284,12 +284,14 @@ TEST_F(RankingScreenTest, ASearchFollowsWritesLiveAndLeavesNoListenerBehind)
          matches},
         {"a member far down renamed into it",
          [&] {
-             QCoro::waitFor(db->doc("public_profiles/q39").update({{"displayName", "Alt Yıldız"}}));
+             QCoro::waitFor(
+                 db->doc("public_profiles/q39").update({{"displayName", "Alt Yıldız"}}));
          },
          matches + QStringList{"q39"}},
         {"a match whose xp rises moves up",
          [&] {
-             QCoro::waitFor(db->doc("public_profiles/q39").update({{"gamificationData.xp", 9000}}));
+             QCoro::waitFor(
+                 db->doc("public_profiles/q39").update({{"gamificationData.xp", 9000}}));
          },
          QStringList{"q39"} + matches},
     };
