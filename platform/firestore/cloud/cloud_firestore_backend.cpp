@@ -418,6 +418,9 @@ QCoro::Task<void> CloudFirestoreBackend::refresh(int id, std::shared_ptr<Aggrega
                     watch->onError(error);
                 },
                 true);
+            // The first figure comes with the stream's first answer, which asks again: a
+            // change made while the stream was being set up is counted then, not missed.
+            continue;
         }
         watch->onResult(answer.result().aggregate_fields());
     } while (watch->again && !watch->stopped);
