@@ -627,21 +627,24 @@ void openStore(const QString &dir, QObject *owner)
     core::DefaultApp::initialize(core::ProjectOptions(), owner);
 }
 
+/// The head manager the panel is signed in as: an account and its profile.
+void addHeadManager(firestore::Firestore &db, const QString &dir)
+{
+    auth::EmbeddedAccountAdmin accounts(storeIn(dir));
+    const QString uid
+        = awaitTask(accounts.createUser(kEmail, password(), headManager().displayName)).uid;
+    awaitTask(db.doc(QStringLiteral("users/") + uid)
+                  .set({{QStringLiteral("role"), headManager().role},
+                        {QStringLiteral("displayName"), headManager().displayName},
+                        {QStringLiteral("email"), kEmail}}));
+}
+
 int seed(const QString &dir, int count)
 {
     QObject owner;
     openStore(dir, &owner);
     firestore::Firestore &db = *firestore::Firestore::instance();
-    {
-        // The head manager the panel is signed in as.
-        auth::EmbeddedAccountAdmin accounts(storeIn(dir));
-        const QString uid
-            = awaitTask(accounts.createUser(kEmail, password(), headManager().displayName)).uid;
-        awaitTask(db.doc(QStringLiteral("users/") + uid)
-                      .set({{QStringLiteral("role"), headManager().role},
-                            {QStringLiteral("displayName"), headManager().displayName},
-                            {QStringLiteral("email"), kEmail}}));
-    }
+    addHeadManager(db, dir);
     screens().at(screenIndex()).seed(db, count);
     return 0;
 }
@@ -813,13 +816,7 @@ int seedActions(const QString &dir, int count)
     QObject owner;
     openStore(dir, &owner);
     firestore::Firestore &db = *firestore::Firestore::instance();
-    auth::EmbeddedAccountAdmin accounts(storeIn(dir));
-    const QString uid
-        = awaitTask(accounts.createUser(kEmail, password(), headManager().displayName)).uid;
-    awaitTask(db.doc(QStringLiteral("users/") + uid)
-                  .set({{QStringLiteral("role"), headManager().role},
-                        {QStringLiteral("displayName"), headManager().displayName},
-                        {QStringLiteral("email"), kEmail}}));
+    addHeadManager(db, dir);
     fill(db, count, {actionRequests});
     return 0;
 }
