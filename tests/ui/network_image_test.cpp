@@ -3,6 +3,7 @@
 #include "tests/stubs/flood_server.h"
 #include "tests/stubs/http_stub.h"
 #include "tests/stubs/peak_memory.h"
+#include "tests/stubs/wait_for.h"
 #include "tests/ui/widget_fixture.h"
 
 #include <QBuffer>
@@ -13,6 +14,8 @@
 using namespace veltora;
 using veltora::test::colorNear;
 using veltora::test::HttpStub;
+using veltora::test::kWaitMs;
+using veltora::test::waitFor;
 using State = veltora::ui::NetworkImage::State;
 
 namespace {
@@ -61,7 +64,7 @@ protected:
         });
     }
 
-    ui::NetworkImage *makeImage(int timeoutMs = 3000)
+    ui::NetworkImage *makeImage(int timeoutMs = kWaitMs)
     {
         auto image = new ui::NetworkImage({.size = QSize(80, 60), .timeoutMs = timeoutMs});
         addToPage(image);
@@ -90,7 +93,7 @@ TEST_F(NetworkImageTest, APictureReplacesThePlaceholderOnceLoaded)
     EXPECT_EQ(image->state(), State::Loading);
     EXPECT_TRUE(colorNear(sample(image), ui::Theme::surface()));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return image->state() == State::Ready; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return image->state() == State::Ready; }));
     EXPECT_TRUE(colorNear(sample(image), Qt::green));
     EXPECT_EQ(image->image().size(), QSize(40, 30));
 }
@@ -103,16 +106,16 @@ TEST_F(NetworkImageTest, BadAnswersShowThePlaceholder)
         int timeoutMs;
     };
     const Row rows[] = {
-        {"/missing.png", 3000}, // 404
-        {"/page.png", 3000},    // an HTML page with 200
-        {"/huge.png", 3000},    // a 50 MB body
-        {"/giant.png", 3000},   // a picture over the pixel cap
+        {"/missing.png", kWaitMs}, // 404
+        {"/page.png", kWaitMs},    // an HTML page with 200
+        {"/huge.png", kWaitMs},    // a 50 MB body
+        {"/giant.png", kWaitMs},   // a picture over the pixel cap
         {"/never.png", 300},    // no answer
     };
     for (const Row &row : rows) {
         ui::NetworkImage *image = makeImage(row.timeoutMs);
         image->setUrl(url(row.path));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return image->state() == State::Failed; }, 5000));
+        ASSERT_TRUE(waitFor([&] { return image->state() == State::Failed; }));
         EXPECT_TRUE(image->image().isNull()) << row.path.toStdString();
         EXPECT_TRUE(colorNear(sample(image), ui::Theme::surface())) << row.path.toStdString();
         EXPECT_EQ(stub.requests(row.path.toUtf8()).size(), 1) << row.path.toStdString();
@@ -160,7 +163,7 @@ TEST_F(NetworkImageTest, ALaterUrlWinsOverAnEarlierOneStillLoading)
     ui::NetworkImage *image = makeImage();
     image->setUrl(url("/never.png"));
     image->setUrl(url("/green.png"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return image->state() == State::Ready; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return image->state() == State::Ready; }));
     EXPECT_EQ(image->url(), url("/green.png"));
 }
 
@@ -178,11 +181,11 @@ TEST_F(NetworkImageTest, ALoadedPictureComesFromTheDiskCacheNextTime)
     });
     ui::NetworkImage *first = makeImage();
     first->setUrl(url("/cached.png"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first->state() == State::Ready; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return first->state() == State::Ready; }));
 
     ui::NetworkImage *second = makeImage();
     second->setUrl(url("/cached.png"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return second->state() == State::Ready; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return second->state() == State::Ready; }));
     EXPECT_TRUE(colorNear(sample(second), Qt::blue));
     EXPECT_EQ(served, 1);
 }

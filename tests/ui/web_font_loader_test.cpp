@@ -1,4 +1,5 @@
 #include "app/ui/web_font_loader.h"
+#include "tests/stubs/wait_for.h"
 #include "tests/ui/font_host_stub.h"
 
 #include <QApplication>
@@ -171,8 +172,8 @@ TEST_F(WebFonts, LoaderMayBeDestroyedWhileFetching)
     {
         auto fonts = loader(host.baseUrl(), 200);
         fonts->start();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return host.requests() == 2; }, 2000));
+        EXPECT_TRUE(veltora::test::waitFor([&] { return host.requests() == 2; }));
     }
     // The dropped exchanges run out their time limit and let their connections go.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return host.closedConnections() == 2; }, 5000));
+    EXPECT_TRUE(veltora::test::waitFor([&] { return host.closedConnections() == 2; }));
 }
