@@ -833,20 +833,33 @@ private:
     int m_lastId = 0;
 };
 
+/// A shown list of notes on a held backend, saying that it waits after 300 ms.
+struct WaitingList
+{
+    WaitingList()
+    {
+        page.resize(400, 300);
+        model->setWaitingDelay(300);
+        view->resize(page.size());
+        page.show();
+        model->setQuery(db.collection(QStringLiteral("notes")));
+    }
+
+    HeldBackend *backend = new HeldBackend;
+    firestore::Firestore db{std::unique_ptr<firestore::FirestoreBackend>(backend)};
+    QWidget page;
+    ui::LiveListModel *model = new ui::LiveListModel(&page);
+    ui::CardListView *view = new ui::CardListView(model, lineCards(), &page);
+};
+
 // A list whose first answer is long in coming says that it waits for the database, and
 // shows the rows once they come, without being opened again.
 TEST(CardListWaiting, AListSaysItWaitsForTheDatabaseUntilItsFirstAnswer)
 {
-    auto *backend = new HeldBackend;
-    firestore::Firestore db{std::unique_ptr<firestore::FirestoreBackend>(backend)};
-    QWidget page;
-    page.resize(400, 300);
-    auto *model = new ui::LiveListModel(&page);
-    model->setWaitingDelay(300);
-    auto *view = new ui::CardListView(model, lineCards(), &page);
-    view->resize(page.size());
-    page.show();
-    model->setQuery(db.collection(QStringLiteral("notes")));
+    WaitingList list;
+    HeldBackend *backend = list.backend;
+    ui::LiveListModel *model = list.model;
+    ui::CardListView *view = list.view;
     EXPECT_FALSE(model->isWaitingForDatabase());
 
     ASSERT_TRUE(waitFor([&] { return view->waitingLine()->isVisible(); }));
@@ -866,16 +879,10 @@ TEST(CardListWaiting, AListSaysItWaitsForTheDatabaseUntilItsFirstAnswer)
 // line goes when the database is back; a short blip says nothing.
 TEST(CardListWaiting, ShownRowsSayTheyWaitWhileTheDatabaseIsOutOfReach)
 {
-    auto *backend = new HeldBackend;
-    firestore::Firestore db{std::unique_ptr<firestore::FirestoreBackend>(backend)};
-    QWidget page;
-    page.resize(400, 300);
-    auto *model = new ui::LiveListModel(&page);
-    model->setWaitingDelay(300);
-    auto *view = new ui::CardListView(model, lineCards(), &page);
-    view->resize(page.size());
-    page.show();
-    model->setQuery(db.collection(QStringLiteral("notes")));
+    WaitingList list;
+    HeldBackend *backend = list.backend;
+    ui::LiveListModel *model = list.model;
+    ui::CardListView *view = list.view;
     backend->answer({DocumentSnapshot(QStringLiteral("notes/n1"), true,
                                       {{QStringLiteral("text"), QStringLiteral("ilk")}})});
     ASSERT_TRUE(waitFor([&] { return model->state() == ui::LiveListModel::State::Ready; }));
